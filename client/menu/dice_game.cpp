@@ -313,6 +313,9 @@ void GM_GambleDie::EndRound() {
 }
 
 void GM_GambleDie::OnPhase(std::int32_t kind, std::int32_t total, std::int32_t elapsed) {
+  // A new round's bets open while the last throw is still rolling (a slow machine): that round ends
+  // now, so its faces, its win and the money are shown before the next throw, not lost to it.
+  if (kind != 3 && resultReady != 0) EndRound();
   if (kind == 1) {
     roundState = 2;
     countdown.total = total;
@@ -330,6 +333,9 @@ void GM_GambleDie::OnPhase(std::int32_t kind, std::int32_t total, std::int32_t e
   } else {
     roundState = 3;
     StartRoll();
+    // The round's result can come in the same frame as the throw, before it: the dice then brake
+    // toward it at once, or they would roll on with no friction and the round never end.
+    if (resultReady != 0) SettleDice();
     news.AddLine(Text_GetName(20114));
   }
 }

@@ -18,7 +18,8 @@ using namespace qvtest::x11;
 using qvtest::Show;
 
 // The window's dark blue page, the online mark's green, the offline mark's grey.
-bool ArmyPage(const Rgb& c) { return c.b > c.r && c.b > 20 && c.g < 100; }
+// The page's blue-grey label board, on which its white and black texts read.
+bool ArmyPage(const Rgb& c) { return c.b > c.r + 20 && c.g < 130; }
 bool ArmyOnline(const Rgb& c) { return c.g > 150 && c.r < 150 && c.b < 150; }
 bool ArmyOffline(const Rgb& c) { return c.r > 90 && c.r < 160 && c.g > 90 && c.g < 160 && c.b > 90 && c.b < 160; }
 

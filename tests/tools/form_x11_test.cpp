@@ -31,6 +31,8 @@ constexpr int kFormBesideX = 150, kFormBesideY = 400;
 // The frames' bodies are a dark slate blue; a button's face pale; the field
 // picture's inset is darker still.
 bool Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
+// The name box's board: the label boards' middle blue-grey, on which its white and black texts read.
+bool LabelBoard(const Rgb& c) { return c.r >= 60 && c.r < 120 && c.g >= 80 && c.g < 140 && c.b > c.r + 25; }
 // The confirm button's face (Btn05): pale and warm, redder than it is blue.
 bool FormFace(const Rgb& c) { return c.r >= 190 && c.g >= 180 && c.b >= 150 && c.r > c.b; }
 
@@ -47,7 +49,7 @@ TEST(FormX11, ProbeFormAndNameBoxInTheRealWindow) {
           "form_probe.png", "form_x11.png",
           [](const WindowShot& s) {
             return s.w >= 1024 && s.h >= 768 && Dark(s.At(kFormX, kFormY)) &&
-                   FormFace(s.At(kFormButtonX, kFormButtonY)) && Dark(s.At(kBoxX, kBoxY)) &&
+                   FormFace(s.At(kFormButtonX, kFormButtonY)) && LabelBoard(s.At(kBoxX, kBoxY)) &&
                    !Black(s.At(kFormBesideX, kFormBesideY));
           },
           &shot, &shown))

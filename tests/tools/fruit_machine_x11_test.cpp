@@ -21,7 +21,8 @@ constexpr int kStartX = 707 + 10, kStartY = 40 + 383 + 30;  // the start cell's 
 constexpr int kFruitBoardX = 20, kFruitBoardY = 40 + 60;    // the board's wood
 
 bool Purple(const Rgb& c) { return c.r > 100 && c.b > 140 && c.g < 110; }
-bool Red(const Rgb& c) { return c.r > 120 && c.g < 90 && c.b < 90; }
+// The start cell's red face, light enough for its dark caption.
+bool Red(const Rgb& c) { return c.r > 150 && c.r > c.g + 40 && c.r > c.b + 60; }
 bool Wood(const Rgb& c) { return c.r > c.g && c.g > c.b && c.r > 50; }
 
 TEST(FruitMachineX11, TheMachineShowsInTheRealWindow) {

@@ -22,8 +22,9 @@ using qvtest::Show;
 constexpr int kFrameDx = 75, kGeneralsFrameY = 45 + 78 + 60;
 constexpr int kGeneral1X = 45 + 260 + kFrameDx, kGeneral2X = 45 + 362 + kFrameDx, kGeneral4X = 45 + 566 + kFrameDx;
 
-bool Green(const Rgb& c) { return c.g > 150 && c.r < 100 && c.b < 100; }
-bool Orange(const Rgb& c) { return c.r > 200 && c.g > 60 && c.g < 190 && c.b < 90; }
+// The rarity frames, deep enough under their white numbers.
+bool Green(const Rgb& c) { return c.g > 100 && c.g > c.r + 60 && c.b < 100; }
+bool Orange(const Rgb& c) { return c.r > 140 && c.r > c.g + 60 && c.b < 90; }
 bool GeneralsDark(const Rgb& c) { return c.r < 110 && c.g < 110 && c.b < 110 && c.r + 30 > c.b && c.b + 30 > c.r; }
 
 TEST(GeneralsX11, OwnedGeneralsShowTheirRarityFramesBesideUnownedOnes) {

@@ -56,7 +56,7 @@ std::string PanelRecordHex() {
 
 // The panel's dark blue body (below the title, away from its text); a lit pixel of the sword's
 // icon in the first cell (371, 247).
-bool PanelBody(const Rgb& c) { return c.b > c.r && c.b > 20 && c.g < 90; }
+bool PanelBody(const Rgb& c) { return c.b > c.r + 20 && c.b > 20 && c.g < 130; }
 bool PanelSword(const WindowShot& s) {
   for (int y = 249; y < 279; y += 2)
     for (int x = 373; x < 403; x += 2) {

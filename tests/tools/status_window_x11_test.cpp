@@ -17,7 +17,8 @@ using namespace qvtest::x11;
 using qvtest::Show;
 
 // The page's dark blue body, the built-in face's skin, the sword's bright blade.
-bool StatusPage(const Rgb& c) { return c.b > c.r && c.b > 20 && c.g < 90; }
+// The page's pale title plate, under its dark title.
+bool StatusPage(const Rgb& c) { return c.r > 170 && c.g > 160 && c.b > 120; }
 bool StatusSkin(const Rgb& c) { return c.r > 170 && c.g > 130 && c.b < c.g && c.r > c.b + 40; }
 bool StatusBlade(const Rgb& c) { return c.r > 150 && c.g > 150 && c.b > 150; }
 

@@ -40,7 +40,7 @@ TEST(SynthesisX11, TheOptionPanelsCharmRaisesTheRateBarBesideThePicker) {
       "nologin\nconnect\nscene 1 1\nown 1 512 448 1001\nmoney 1000\nbag 0 1040 4\nbag 1 1041 2\n"
       "bag 2 9941 1\nbag 3 1001 1\nfeed 4123 0300000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000\nfeed 4125 0800000005000000\nframes 5\n"
       "click 235 331\nframes 5\nclick 896 103\nframes 3\nclick 780 200\nframes 3\nclick 190 125\nframes 3\n"
-      "click 123 445\nframes 3\nclick 123 530\nframes 3\nmove 600 700\nframes 10\n";
+      "click 123 445\nframes 3\nclick 123 345\nframes 3\nmove 600 700\nframes 10\n";
   WindowShot shot;
   bool shown = false;
   // 60 % of the recipe and 20 of the charm: the fill reaches x 92 + 232, not much further.

@@ -18,6 +18,7 @@
 #include "tests/support/sample_game_dir.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_helpers.h"
+#include "tests/tools/ui_probe_run.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ using uiprobe::AllowedFinding;
 using uiprobe::FindingVerdict;
 using uiprobe::JudgeFinding;
 namespace vis = uiprobe::vis;
+using namespace uiprobe_run;
 
 TEST(UiProbeFindings, TheAllowedTableNamesWindowRuleAndText) {
   const AllowedFinding allowed[] = {
@@ -129,42 +131,19 @@ TEST(UiProbeFindings, EachWindowsStatesArePlannedWithTheWayBack) {
 
 // ---- through the probe ----
 
-fs::path Probe() { return qvtest::BuildDir() / "tools" / "ui_probe" / "ui_probe"; }
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-struct ProbeRun {
-  int exit = -1;
-  std::string out, err, golden;
-};
-
 // The scenario run with --update into a golden of its own.
 ProbeRun RunScenario(const std::string& text) {
   qvtest::TempDir tmp;
   const fs::path game = tmp.path() / "game";
   EXPECT_EQ(qvtest::CopySampleGame(game.string(), samplegame::Options{}), "");
   const fs::path scn = tmp.Write("states.scn", text);
-  const fs::path err = tmp.path() / "err.txt";
   const std::string command = Quote(Probe().string()) + " --game " + Quote(game.string()) + " --golden " +
-                              Quote(tmp.path().string()) + " --update " + Quote(scn.string()) + " 2>" +
-                              Quote(err.string());
-  ProbeRun r;
-  int status = 0;
-  r.out = qvtest::RunCommand(command, &status);
-  r.exit = status == -1 ? -1 : WEXITSTATUS(status);
-  r.err = ReadFile(err);
+                              Quote(tmp.path().string()) + " --update " + Quote(scn.string());
+  ProbeRun r = RunProbeCommand(command, tmp.path() / "err.txt");
   r.golden = ReadFile(tmp.path() / "states.txt");
   return r;
 }
 
-bool HaveFont() { return fs::exists(samplegame::kDefaultFont); }
 
 // The probe's window of faults is in the table of windows being mended as menu 2; as menu 5 it is
 // not: the same findings then fail the run, after its golden is written with them.

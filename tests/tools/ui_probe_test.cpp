@@ -20,27 +20,14 @@
 #include "tests/support/sample_game_dir.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_helpers.h"
+#include "tests/tools/ui_probe_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace uiprobe_run;
 
-fs::path Probe() { return qvtest::BuildDir() / "tools" / "ui_probe" / "ui_probe"; }
 fs::path Scenarios() { return qvtest::SourceDir() / "tests" / "tools" / "ui_probe"; }
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-struct ProbeRun {
-  int exit = -1;
-  std::string out, err;
-};
 
 // Writing the sample game is most of a probe run without --game (ten seconds of one under the
 // sanitizers), so the runs here boot fresh copies of one sample game written by the same maker
@@ -65,17 +52,9 @@ ProbeRun RunProbe(const std::vector<std::string>& words, bool ownGame = false) {
     command += " --game " + Quote(game.string());
   }
   for (const std::string& w : words) command += " " + Quote(w);
-  const fs::path err = tmp.path() / "err.txt";
-  command += " 2>" + Quote(err.string());
-  ProbeRun r;
-  int status = 0;
-  r.out = qvtest::RunCommand(command, &status);
-  r.exit = status == -1 ? -1 : WEXITSTATUS(status);
-  r.err = ReadFile(err);
-  return r;
+  return RunProbeCommand(command, tmp.path() / "err.txt");
 }
 
-bool HaveFont() { return fs::exists(samplegame::kDefaultFont); }
 
 std::vector<std::string> ScenarioNames() {
   std::vector<std::string> names;

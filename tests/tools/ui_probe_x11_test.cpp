@@ -30,10 +30,10 @@ namespace fs = std::filesystem;
 // area), under menu id 2, and what it shows where.
 constexpr const char* kWindowName = "gallery";
 constexpr int kInsideX = 700, kInsideY = 560;  // the window's empty lower part (its mid-grey body)
-constexpr int kButtonX = 240, kButtonY = 190;  // the first button's face (dark grey)
+constexpr int kButtonX = 240, kButtonY = 190;  // the first button's face (pale grey, under its black caption)
 constexpr int kBesideX = 150, kBesideY = 400;  // the splash beside the window (yellow band)
 
-bool Face(const Rgb& c) { return Grey(c) && c.r > 16 && c.r < 120; }
+bool Face(const Rgb& c) { return Grey(c) && c.r > 170; }
 bool Body(const Rgb& c) { return Grey(c) && c.r >= 120 && c.r < 150; }
 
 TEST(UiProbeX11, WidgetWindowInTheRealWindow) {

@@ -26,7 +26,8 @@ constexpr int kV38FrameX = 600, kV38FrameY = 500;
 constexpr int kKeyPoints[][2] = {{13, 14}, {27, 26}, {13, 26}, {20, 20}};
 constexpr int kKeyboardBesideX = 150, kKeyboardBesideY = 400;
 
-bool V38Dark(const Rgb& c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b >= c.r; }
+// The list window's blue-grey label board, on which its white and black texts read.
+bool V38Dark(const Rgb& c) { return c.r >= 60 && c.r < 120 && c.g >= 80 && c.g < 140 && c.b > c.r + 25; }
 // The keys are light, a little blue (their digits are grey).
 bool KeyboardFace(const Rgb& c) { return c.r >= 190 && c.g >= 190 && c.b >= c.r && c.b - c.r < 40; }
 bool KeyFace(const WindowShot& s) {

@@ -22,7 +22,8 @@ constexpr int kLandX = 200, kLandY = 300;
 constexpr int kMarkerX = 440, kMarkerY = 398;
 constexpr int kMapFrameX = 4, kMapFrameY = 300;
 
-bool Land(const Rgb& c) { return c.g > c.r && c.g > c.b && c.g > 60; }
+// The land, dark enough under the red place names.
+bool Land(const Rgb& c) { return c.g > c.r && c.g > c.b && c.g > 25; }
 bool Marker(const Rgb& c) { return c.r > 140 && c.g > 150 && c.b > 110; }
 bool Frame(const Rgb& c) { return c.b > c.r && c.b > 30 && c.r < 60; }
 

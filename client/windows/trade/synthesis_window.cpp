@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "client/itemtext/item_icons.h"
@@ -70,9 +71,11 @@ const SynOptionList& SynOptions(std::int32_t list) {
   static const SynOptionList kLists[5] = {
       {1000, 38, 390, {0, 5959, 6043, 6054, 9941}},
       {1100, 214, 390, {0, 7607, 6055}},
-      {1200, 320, 10, {0, 5010006, 5010007}},
-      {1300, 450, 10, SynTextNumbers(50100010, 50100034)},
-      {1400, 580, 10, SynTextNumbers(50100050, 50100069)},
+      // Mode and levels in a row along the window's foot: their places above the window stood
+      // outside it, over the world.
+      {1200, 10, 494, {0, 5010006, 5010007}},
+      {1300, 148, 494, SynTextNumbers(50100010, 50100034)},
+      {1400, 286, 494, SynTextNumbers(50100050, 50100069)},
   };
   return kLists[std::clamp(list, 0, 4)];
 }
@@ -142,6 +145,13 @@ struct SynthesisWindow : TradeWindow {
   std::int32_t selectedSlot = -1;
   SynSlot slots[8];
   TradeDropDown options[5];
+  // The controls of the window's lower half with their places: they step aside while an option
+  // list lies open over them.
+  struct Placed {
+    SceneObject* o;
+    std::int32_t x, y;
+  };
+  std::vector<Placed> lower;
 
   // No close key of its own either: Esc closes it with the picker through the world's order, and
   // the second button belongs to its slots and rows.
@@ -160,23 +170,29 @@ struct SynthesisWindow : TradeWindow {
   }
 
   void Build(WindowRef& w) override {
-    amount.Add(w, kSynAmountEdit, 92, 472, 24, 3);
+    lower.clear();
+    lower.push_back({amount.Add(w, kSynAmountEdit, 92, 472, 24, 3), 92, 472});
     amount.Show(0);
     const ShapeId slotShape = Shape_LookupName(kSynSlotShape);
     for (SynSlot& s : slots)
       s.button = w.Add({.x = s.x, .y = s.y, .width = slotShape >= 0 ? 0 : 36, .height = slotShape >= 0 ? 0 : 36,
                         .id = s.id, .shape = slotShape, .frames = slotShape >= 0 ? 1 : 0,
                         .callback = &SynSlotCallback, .soundId = 4});
-    Trade_AddPressedButton(w, 178, 469, kSynAmountMinus, {}, "Shape\\Menu\\NumMinus.SHP");
-    Trade_AddPressedButton(w, 200, 469, kSynAmountPlus, {}, "Shape\\Menu\\NumPlus.SHP");
-    Trade_AddPressedButton(w, 226, 465, kSynOk, kSynCaptions);
-    Trade_AddPressedButton(w, 288, 465, kSynCancel, kSynCaptions);
+    lower.push_back({Trade_AddPressedButton(w, 178, 469, kSynAmountMinus, {}, "Shape\\Menu\\NumMinus.SHP"), 178, 469});
+    lower.push_back({Trade_AddPressedButton(w, 200, 469, kSynAmountPlus, {}, "Shape\\Menu\\NumPlus.SHP"), 200, 469});
+    lower.push_back({Trade_AddPressedButton(w, 226, 465, kSynOk, kSynCaptions), 226, 465});
+    lower.push_back({Trade_AddPressedButton(w, 288, 465, kSynCancel, kSynCaptions), 288, 465});
     Trade_AddPressedButton(w, 355, 35, kSynClose, {}, "Shape\\Menu\\Btn06_1.SHP");
     list.Build(w, kSynList, 43, 63, 1, kSynRows, kSynListCellWidth, kSynListCellHeight, 0);
     for (std::int32_t i = 0; i < 5; ++i) {
       const SynOptionList& o = SynOptions(i);
       options[i].Build(w, o.head, o.x, o.y, static_cast<std::int32_t>(o.values.size()), kSynOptionShape,
                        &SynOptionCallback);
+      // Every list opens upward, the level lists (up to 26 rows) in columns of nine, inside the
+      // window and clear of the row of heads below it.
+      options[i].columnRows = 9;
+      options[i].leftLimit = 4;
+      options[i].rightLimit = 416;
       g_synOptions.index[i] = 0;
     }
     g_synOptions.panelFlags = 0;
@@ -192,7 +208,8 @@ struct SynthesisWindow : TradeWindow {
         if (options[i].head != nullptr && ElementView(options[i].head).x() != SynOptions(i).x)
           options[i].Show(SynOptions(i).x, SynOptions(i).y);
       } else {
-        if (i < 4) options[i].Close();
+        // The target list closes too: left open, its rows would hang in the window with no head.
+        options[i].Close();
         Menu_SetElementPos(options[i].head, 30000, SynOptions(i).y);
       }
     }
@@ -200,6 +217,23 @@ struct SynthesisWindow : TradeWindow {
     Menu_SetElementPos(Slot(16).button, shown ? 264 : 30000, 344);
     Slot(15).x = shown ? 68 : 30000;
     Slot(16).x = shown ? 264 : 30000;
+    // An open list takes the lower half for itself: what it would lie over steps aside (the
+    // slots, the amount, the buttons, and the charm heads under a mode or level list) until it
+    // closes. The other heads stay, so a click on one moves to its list.
+    const std::int32_t open = OpenList();
+    for (const SynSlot& sl : slots) Menu_SetElementPos(sl.button, open >= 0 ? 30000 : sl.x, sl.y);
+    for (const Placed& p : lower) Menu_SetElementPos(p.o, open >= 0 ? 30000 : p.x, p.y);
+    if (shown)
+      for (std::int32_t i = 0; i < 5; ++i)
+        Menu_SetElementPos(options[i].head, open >= kRepeatMode && i < kRepeatMode ? 30000 : SynOptions(i).x, SynOptions(i).y);
+  }
+
+  // The option list lying open (-1: none).
+  std::int32_t OpenList() const {
+    if (!PanelShown()) return -1;
+    for (std::int32_t i = 0; i < 5; ++i)
+      if (options[i].IsOpen()) return i;
+    return -1;
   }
 
   void SetSlot(std::int32_t id, std::int32_t code, std::int32_t index, std::int32_t override) {
@@ -328,15 +362,7 @@ struct SynthesisWindow : TradeWindow {
     char text[48];
     std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(World_GetPlayerMoney()));
     w.Text(text, 70, 250, 96, 21, 1, 1);
-    if (PanelShown()) {
-      for (std::int32_t i = 0; i < 3; ++i) {
-        // Each label (模式, 等級, 目標) stands inside its box above the window, white on it: the 20
-        // pixels left of the box cut its two characters in half, and black on the world above the
-        // window they could not be read.
-        Menu_DrawShapeFile(o, "Shape\\Menu\\011Edit.SHP", 340 + 130 * i, -10, 0);
-        w.Text(Text_GetName(50100041 + i), 340 + 130 * i, -10, 96, 20, 1, 1);
-      }
-    }
+    if (OpenList() >= 0) return;  // the open list has the lower half to itself
     Menu_DrawShapeFile(o, "Shape\\Menu\\synBG02.SHP", 100, 342, 0);
     Menu_DrawShapeFile(o, "Shape\\Menu\\synBarBG.SHP", 45, 427, 0);
     if (Recipe(recipe) != nullptr) {
@@ -395,8 +421,10 @@ struct SynthesisWindow : TradeWindow {
       const SynOptionList& o = SynOptions(i);
       if (id == d.headId) {
         Menu_DrawShapeFile(button, "Shape\\Menu\\ScrollDn01.SHP", 112, 2, 0);
-        Menu_DrawTextDefault(button, SynText(Win_Synthesis_CharmNameId(g_synOptions.value[i])), 0, 0, 110, 18, 1, 0,
-                             1, 2, kAlignCentre, 0);
+        // The heads of the mode and the levels carry their label (模式, 等級, 目標) before the value.
+        std::string caption = i >= kRepeatMode ? std::string(SynText(50100041 + i - kRepeatMode)) + " " : "";
+        caption += SynText(Win_Synthesis_CharmNameId(g_synOptions.value[i]));
+        Menu_DrawTextDefault(button, caption.c_str(), 0, 0, 110, 18, 1, 0, 1, 2, kAlignCentre, 0);
         return;
       }
       if (const std::int32_t e = d.EntryOf(id); e >= 0) {

@@ -6,10 +6,14 @@
 #include "client/menu/kit/window_elements.h"
 #include "engine/resource/shape_names.h"
 
+#include <algorithm>
+
 namespace {
 constexpr std::int32_t kDropParkedX = 3000, kDropHeadParkedX = 30000;
-constexpr std::int32_t kDropFirstGap = 18, kDropStep = 17;
+constexpr std::int32_t kDropFirstGap = 20, kDropStep = 20;
 constexpr std::int32_t kDropFallbackWidth = 130, kDropFallbackHeight = 18;
+// An option row of Edit3.shp is 112 pixels wide; columns keep two pixels between them.
+constexpr std::int32_t kDropColumnWidth = 114;
 }  // namespace
 
 void TradeDropDown::Build(WindowRef& w, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t count,
@@ -40,6 +44,18 @@ bool TradeDropDown::IsOpen() const {
 }
 
 void TradeDropDown::Open() {
+  if (columnRows > 0) {
+    // A long list in rows a full row apart, column by column upward from the head, the block
+    // moved left as far as it must to stay inside the window.
+    const std::int32_t n = static_cast<std::int32_t>(entries.size());
+    const std::int32_t columns = (n + columnRows - 1) / columnRows;
+    const std::int32_t width = kDropColumnWidth;
+    const std::int32_t left = std::max(leftLimit, std::min(headX, rightLimit - columns * width));
+    for (std::int32_t i = 0; i < n; ++i)
+      Menu_SetElementPos(entries[static_cast<std::size_t>(i)], left + (i / columnRows) * width,
+                         headY - kDropStep * (i % columnRows + 1));
+    return;
+  }
   for (std::size_t i = 0; i < entries.size(); ++i)
     Menu_SetElementPos(entries[i], headX, headY + kDropFirstGap + kDropStep * static_cast<std::int32_t>(i));
 }

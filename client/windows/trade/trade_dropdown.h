@@ -23,6 +23,9 @@ struct TradeDropDown {
   std::int32_t headX = 0, headY = 0;  // the head's place while shown
   SceneObject* head = nullptr;
   std::vector<SceneObject*> entries;
+  // Opened upward in columns of at most `columnRows` rows (0: one column down from the head),
+  // kept between x `leftLimit` and `rightLimit` of the window.
+  std::int32_t columnRows = 0, leftLimit = 0, rightLimit = 0;
 
   // The head `headId` at (x, y) and `count` options with ids headId + 1 .. headId + count, each
   // a one-frame button of `shapeFile` (click sound 4), the options parked.

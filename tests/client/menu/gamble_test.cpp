@@ -303,17 +303,35 @@ struct RoundCase {
 };
 
 TEST_F(Gambling, ARoundEndsWithTheFacesSumKindAndTheMoney) {
+  // How the messages meet the frames: in order; the result handled in the same frame as the throw,
+  // before it (a busy link); the next round's bets opening while the dice still roll (a slow machine).
+  enum class Order { kThrowThenResult, kResultWithTheThrow, kNextRoundWhileRolling };
+  for (const Order order : {Order::kThrowThenResult, Order::kResultWithTheThrow, Order::kNextRoundWhileRolling})
   for (const RoundCase c : {RoundCase{3, 4, "Result A:3,B:4,odd"}, RoundCase{6, 6, "Result A:6,B:6,even,big"},
                             RoundCase{1, 2, "Result A:1,B:2,odd,small"}}) {
+    SCOPED_TRACE(static_cast<int>(order));
     V38::GM_GambleDie* d = OpenDice();
     ASSERT_NE(d, nullptr);
     Frames(5);
     const std::int32_t throwPhase[3] = {3, 0, 0};
     Net_StoreReply(0, 4042, reinterpret_cast<const std::uint8_t*>(throwPhase), sizeof throwPhase);
-    Frames(5);
-    ASSERT_EQ(d->dice[0].rolling, 1);
     const DiceRound r{c.die1, c.die2, 2500, 0, 1, 12345};
-    ASSERT_EQ(Feed(4043, &r, sizeof r), 1);
+    if (order == Order::kResultWithTheThrow) {
+      ASSERT_EQ(Feed(4043, &r, sizeof r), 1);
+      Frame();
+    } else {
+      Frames(5);
+      ASSERT_EQ(Feed(4043, &r, sizeof r), 1);
+    }
+    ASSERT_EQ(d->dice[0].rolling, 1);
+    if (order == Order::kNextRoundWhileRolling) {
+      Frame();
+      ASSERT_EQ(d->dice[0].rolling, 1);
+      const std::int32_t betting[3] = {1, 600, 0};
+      Net_StoreReply(0, 4042, reinterpret_cast<const std::uint8_t*>(betting), sizeof betting);
+      Frame();
+      EXPECT_EQ(d->dice[0].rolling, 0) << "the last round ends when the next one's bets open";
+    }
     for (int i = 0; i < 5000 && d->dice[0].rolling != 0; ++i) Frame();
     EXPECT_EQ(d->dice[0].face, c.die1 - 1);
     EXPECT_EQ(d->dice[1].face, c.die2 - 1);

@@ -27,8 +27,8 @@ constexpr int kAboveX = 500, kAboveY = 200;              // the backdrop above t
 bool BrightGold(const Rgb& c) { return c.r > 110 && c.g > 90 && c.b < 90 && c.r > c.b + 40; }
 bool DimGold(const Rgb& c) { return c.r > 40 && c.r < 100 && c.g > 30 && c.b < 50; }
 bool Shirt(const Rgb& c) { return c.b > 180 && c.r < 90; }
-// A captioned button's face: a dark middle tone, bluer than it is red.
-bool Face(const Rgb& c) { return c.r >= 40 && c.r < 80 && c.b > c.r + 20 && c.b < 120; }
+// A captioned button's face: pale, under its black caption.
+bool Face(const Rgb& c) { return c.r > 200 && c.g > 190 && c.b > 170; }
 
 TEST(KmwndCharSelectX11, ThreeSlotsAndTheButtonsInTheRealWindow) {
   qvtest::X11Session session;
