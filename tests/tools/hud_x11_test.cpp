@@ -17,8 +17,9 @@ namespace {
 using namespace qvtest::x11;
 using qvtest::Show;
 
-// The status bar's dark blue panel, the world's green ground, the marquee's darkened sky band.
-bool Panel(const Rgb& c) { return c.b > c.r && c.b > 15 && c.g < 80; }
+// The status bar's dark panel (its chat rows near black), the world's green ground, the marquee's
+// darkened sky band.
+bool Panel(const Rgb& c) { return c.b >= c.r && c.r < 80 && c.g < 80; }
 bool Ground(const Rgb& c) { return c.g > c.r && c.g > c.b; }
 bool Band(const Rgb& c) { return c.b > c.r && c.b < 160; }
 // The party frame's slate inside at the top left (no portrait in the sample game).
