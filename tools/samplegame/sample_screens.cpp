@@ -2680,14 +2680,16 @@ const std::map<std::string, Painter>& Painters() {
       c.Bevel(0, 0, 15, 479, Rgb(24, 28, 44), true);
       return c.p;
     });
-    // The rest of the component style registry's button faces and edit frames. Btn11 is also the
-    // agreement window's pair, 110 pixels apart, and the cards' mall button, 102 wide.
-    for (const auto& [name, w, h] : {std::tuple{"Btn07", 100, 30}, std::tuple{"Btn11", 102, 30}})
-      for (const bool pressed : {false, true}) {
-        const std::string n = std::string("Shape\\Menu\\") + name + (pressed ? "_2.SHP" : "_1.SHP");
-        const int bw = w, bh = h;
-        add(n, [bw, bh, pressed] { return Button(bw, bh, Rgb(88, 96, 128), pressed); });
-      }
+    // The rest of the component style registry's button faces and edit frames.
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn07") + (pressed ? "_2.SHP" : "_1.SHP"),
+          [pressed] { return Button(100, 30, Rgb(88, 96, 128), pressed); });
+    // Btn11: the agreement window's pair, 110 pixels apart, the rules popup's close button and the
+    // cards' mall button, 102 wide. Their captions are black, red under the pointer over a black
+    // shadow: a pale face (on the slate one the hovered 商城 read 2.6:1).
+    for (const bool pressed : {false, true})
+      add(std::string("Shape\\Menu\\Btn11") + (pressed ? "_2.SHP" : "_1.SHP"),
+          [pressed] { return CaptionButton(102, 30, pressed); });
     // Btn20: the alchemy form's tabs, stacked 25 pixels apart from x 358 of its 420-pixel board
     // (so at most 62 x 25), and its start button; the service hub's wide buttons. Their captions
     // are black: a pale face (on the dark middle one black read 1.9:1).
