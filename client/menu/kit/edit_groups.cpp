@@ -256,6 +256,17 @@ SceneObject* Menu_AddFramedEditBox(SceneObject* owner, std::int32_t x, std::int3
   return box;
 }
 
+namespace {
+// The caret shows only on the box that takes the typed keys, in the on phase of its blink.
+bool CaretShown(SceneObject* box) {
+  if (!Obj_IsActive(box) || !Obj_EditHasFocus(box)) return false;
+  if (EditGroup* group = Menu_GetEditGroupOf(box); group != nullptr && !HoldsKeys(group)) return false;
+  const std::int32_t* blink = Obj_GetEditBlinkCounter(box);
+  // The on phase is the counter's first half (phase bit clear), so a key press shows the caret.
+  return blink != nullptr && (static_cast<std::uint32_t>(*blink) & 0x80000000u) == 0;
+}
+}  // namespace
+
 void Menu_DrawEditBox(SceneObject* box) {
   if (box == nullptr || (box->stateFlags & kElemHidden) || box->editText == nullptr) return;
   ElementView view(box);
@@ -272,23 +283,21 @@ void Menu_DrawEditBox(SceneObject* box) {
     for (char* p = visible; *p; ++p) *p = '*';
   }
   const std::int32_t x = box->x, y = box->y;
+  // The caret goes down before the text: on a full box it rests on the last character, which
+  // its half-tone block would otherwise wash out (white on the half-white block read 2.2:1).
+  if (CaretShown(box)) {
+    std::int32_t caret = 0, selection = 0;
+    Obj_GetEditCaret(box, &caret, &selection);
+    const bool wide = caret >= 0 && caret < width && (static_cast<unsigned char>(visible[caret]) >= 0x81) &&
+                      !(flags & kEditPassword);
+    const std::int32_t caretWidth = wide ? 2 * cell + 1 : (2 * cell + 1) / 2;
+    const std::int32_t cx = x + caret * cell;
+    Menu_FillBox(cx, y, cx + caretWidth, y + (small ? 12 : 15), box->plane,
+                 static_cast<std::uint32_t>(view.slideStart()) & 0xFFFFu);
+  }
   const std::int32_t textWidth = Text_MeasureWidth(visible, cls, 1);
   Text_Draw(cls, 0x40000000u, x, y, visible, box->plane, 0, x - 1, y - 1, x + textWidth + 2, y + (small ? 16 : 19),
             static_cast<std::uint32_t>(view.freeWord(0)));
-  if (!Obj_IsActive(box) || !Obj_EditHasFocus(box)) return;
-  // The caret shows only where the typed keys go.
-  if (EditGroup* group = Menu_GetEditGroupOf(box); group != nullptr && !HoldsKeys(group)) return;
-  const std::int32_t* blink = Obj_GetEditBlinkCounter(box);
-  // The on phase is the counter's first half (phase bit clear), so a key press shows the caret.
-  if (blink == nullptr || (static_cast<std::uint32_t>(*blink) & 0x80000000u) != 0) return;
-  std::int32_t caret = 0, selection = 0;
-  Obj_GetEditCaret(box, &caret, &selection);
-  const bool wide = caret >= 0 && caret < width && (static_cast<unsigned char>(visible[caret]) >= 0x81) &&
-                    !(flags & kEditPassword);
-  const std::int32_t caretWidth = wide ? 2 * cell + 1 : (2 * cell + 1) / 2;
-  const std::int32_t cx = x + caret * cell;
-  Menu_FillBox(cx, y, cx + caretWidth, y + (small ? 12 : 15), box->plane,
-               static_cast<std::uint32_t>(view.slideStart()) & 0xFFFFu);
 }
 
 EditGroup* Menu_GetEditGroupOf(const SceneObject* box) {

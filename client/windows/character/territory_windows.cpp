@@ -46,6 +46,7 @@ constexpr std::size_t kForceSongAt = 26;
 constexpr const char* kTerritoryFrame = "Shape\\Menu\\010Base2.SHP";
 constexpr const char* kFlagSprite = "Shape\\Menu\\flag1.SHP";
 constexpr std::uint32_t kFlagTint = 0x50000000u;
+constexpr std::uint32_t kFlagCaret = 0x2A99;  // RGB565 of (40, 80, 200)
 constexpr TradeCaption kTerritoryCaptions[] = {{kTerritoryOk, 16}, {kTerritoryBack, 20392}, {kTerritoryListen, 20816}};
 
 char g_flagName[3] = {};
@@ -102,8 +103,10 @@ struct FlagWindow : TradeWindow {
       w.Add({.x = kX[k % 4], .y = kY[k / 4], .width = cw, .height = ch, .id = kFlagFirstCell + k,
              .callback = &FlagCellCallback, .plain = true});
     g_flagName[0] = '\0';
+    // Two bytes fill the box, and then the caret rests on the name's last character: a deep blue
+    // block, on which the white name reads (a white caret's half-tone washed it out, 2.2:1).
     w.Add({.x = 302, .y = 200, .width = 16, .height = 16, .id = kFlagName, .kind = ControlKind::EditBox, .colour = 1,
-           .buffer = g_flagName, .maxChars = 2});
+           .buffer = g_flagName, .maxChars = 2, .caretColour = kFlagCaret});
   }
 
   void Draw(WindowRef& w) override {
