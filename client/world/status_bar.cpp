@@ -398,14 +398,16 @@ void DrawRows(SceneObject* w) {
     const std::uint32_t textColour = link ? kLinkColour : colour;
     if (link && Menu_IsMouseInRect(w->x + 276, w->y + y, RowsWidth(), kRowPitch))
       g_UpperHooks.itemLinkTooltip(g_InputState.mouseX, g_InputState.mouseY, raw.c_str());
+    // A row is one line: a "#" in it (the party channel's mark, which a tip names) is shown,
+    // never taken as a line break that would lay the rest over the next row.
     if (line.prefixLength == 0 || line.lineIndex != 0) {
-      StatusBarDrawText(w, 276, y, shown.c_str(), textColour);
+      StatusBarDrawText(w, 276, y, shown.c_str(), textColour, kTextHashDrawn);
       continue;
     }
     const std::size_t n = std::min<std::size_t>(line.prefixLength, shown.size());
     const std::string prefix(shown, 0, n);
-    StatusBarDrawText(w, 276, y, prefix.c_str(), kPrefixColour);
-    StatusBarDrawText(w, 276 + 8 * static_cast<std::int32_t>(n), y, shown.c_str() + n, textColour);
+    StatusBarDrawText(w, 276, y, prefix.c_str(), kPrefixColour, kTextHashDrawn);
+    StatusBarDrawText(w, 276 + 8 * static_cast<std::int32_t>(n), y, shown.c_str() + n, textColour, kTextHashDrawn);
   }
 }
 

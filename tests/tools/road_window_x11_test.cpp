@@ -62,9 +62,6 @@ std::string WithoutMovingText(const std::string& transcript) {
       out += line + "\n";
       continue;
     }
-    // The status bar's chat lines scroll with the clock: whether two of them touch mid-scroll
-    // differs from run to run.
-    if (line.rfind("menu 0: text ", 0) == 0) continue;
     // A finding of no window is a name or notice of the world, whose place follows the view: a
     // walk that ends a frame earlier or later moves it by a pixel. Its kind and text are kept. So
     // are those of the pixel rules, whose figures follow an animated ground and whose places the
