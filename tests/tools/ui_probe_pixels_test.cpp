@@ -250,4 +250,50 @@ TEST(PixelChecks, SmallTipTextIsDarkOnItsPaleBox) {
   EXPECT_GT(dark, 60);   // and its text reads on it
 }
 
+// The synthesis picker's category buttons carry their words (the game prints no caption on
+// them): on each tab, each button shows dark strokes on its pale face, and no two buttons show
+// the same strokes, so a player tells 全部, 武器, 防具 and 其他 apart (blank faces before).
+TEST(PixelChecks, SynthesisCategoryButtonsShowTheirWords) {
+  if (!HaveFont()) GTEST_SKIP() << "no TrueType font for the sample game's texts";
+  const std::string shop =
+      std::string(kWorld) +
+      "money 1000\nfeed 4123 " + std::string(160, '0').replace(0, 2, "03") +
+      "\nfeed 4125 0800000005000000\nwaittext \"合成物品\"\nclick 235 331\nwaittext \"調製補藥\"\nframes 3\n";
+  struct Tab {
+    const char* name;
+    std::string commands;
+    int buttons;
+  };
+  const Tab tabs[] = {{"製作", shop + "move 600 700\nframes 6\n", 4},
+                      {"加工", shop + "click 896 103\nframes 6\nmove 600 700\nframes 6\n", 3}};
+  for (const Tab& tab : tabs) {
+    SCOPED_TRACE(tab.name);
+    Shot shot;
+    ASSERT_TRUE(RunShot(tab.commands, &shot));
+    std::vector<std::vector<bool>> inks;
+    for (int b = 0; b < tab.buttons; ++b) {
+      const Rect r{732 + 55 * b, 135, 782 + 55 * b, 159};
+      std::vector<bool> ink;
+      std::int32_t face = 0, dark = 0;
+      for (std::int32_t y = r.y1; y < r.y2; ++y)
+        for (std::int32_t x = r.x1; x < r.x2; ++x) {
+          const std::uint8_t* p = shot.At(x, y);
+          const bool isInk = p[0] < 70 && p[1] < 70 && p[2] < 70;
+          face += p[0] > 170 && p[1] > 170 && p[2] > 150;
+          dark += isInk;
+          ink.push_back(isInk);
+        }
+      EXPECT_GT(face, 400) << "button " << b << ": its pale face";
+      EXPECT_GT(dark, 30) << "button " << b << ": its words";
+      inks.push_back(ink);
+    }
+    for (std::size_t a = 0; a < inks.size(); ++a)
+      for (std::size_t b = a + 1; b < inks.size(); ++b) {
+        std::int32_t differ = 0;
+        for (std::size_t i = 0; i < inks[a].size(); ++i) differ += inks[a][i] != inks[b][i];
+        EXPECT_GT(differ, 20) << "buttons " << a << " and " << b << " show the same";
+      }
+  }
+}
+
 }  // namespace uiprobepixels

@@ -614,6 +614,9 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
       {"SPL\\MARK0012.JPG", SplashJpeg()},
       {"SPL\\MARK0013.JPG", SplashJpeg()},
   };
+  SetPictureWordsFont(o.fontPath);
+  if (o.withFonts)
+    if (std::string e = PictureWordsError(); !e.empty()) return e;
   if (std::string e = Shapes(&data); !e.empty()) return e;
   if (std::string e = StageOne(&data); !e.empty()) return e;
   SampleRecordTables(&data);

@@ -26,6 +26,8 @@
 
 #include "engine/image/image.h"
 #include "engine/platform/os/text.h"
+#include "tools/fontwriter/font_writer.h"
+#include "tools/samplegame/sample_game.h"
 #include "tools/testpeer/room_house.h"
 #include "tools/testpeer/sample_road.h"
 
@@ -303,6 +305,65 @@ struct Canvas {
   // A dark outline around everything drawn, so small pictures read on any ground.
   shapewriter::Picture Outlined(std::uint16_t outline = kInk) const { return OutlinePicture(p, outline); }
 };
+
+// ---- words on pictures ----------------------------------------------------------------------
+
+// The words some pictures carry where the game draws no caption over them (the synthesis
+// picker's category buttons): the sample's TrueType face at 16 pixels, rendered once per face.
+constexpr const char* kPictureWords[] = {"全部", "武器", "防具", "其他"};
+
+std::string& PictureWordsFont() {
+  static std::string path = kDefaultFont;
+  return path;
+}
+
+struct PictureGlyphs {
+  std::string path, error;
+  fontwriter::FontSpec dbl, sgl;
+};
+
+const PictureGlyphs& PictureWordGlyphs() {
+  static PictureGlyphs g;
+  static bool made = false;
+  if (!made || g.path != PictureWordsFont()) {
+    made = true;
+    g = PictureGlyphs{};
+    g.path = PictureWordsFont();
+    std::string all;
+    for (const char* w : kPictureWords) all += os::Big5(w);
+    if (!fontwriter::RenderTextFromTrueType(g.path, 16, all, &g.dbl, &g.sgl, &g.error))
+      g.error = "words on pictures from " + g.path + ": " + g.error;
+    else if (const std::string missing = fontwriter::MissingCharacters(g.dbl, g.sgl, all); !missing.empty())
+      g.error = "words on pictures: " + g.path + " lacks " + os::Big5ToUtf8(missing);
+  }
+  return g;
+}
+
+// Double-byte words (UTF-8) centred on (cx, cy) in `ink`, each glyph's levels blended over
+// what is painted; nothing where the face cannot draw them (the writer reports that).
+void Words(Canvas& c, int cx, int cy, const char* utf8, std::uint16_t ink) {
+  const PictureGlyphs& g = PictureWordGlyphs();
+  if (!g.error.empty()) return;
+  const std::string big5 = os::Big5(utf8);
+  const int cell = g.dbl.width, height = g.dbl.height;
+  const int count = static_cast<int>(big5.size() / 2);
+  int x = cx - count * cell / 2;
+  const int y = cy - height / 2;
+  for (std::size_t i = 0; i + 1 < big5.size(); i += 2, x += cell) {
+    const unsigned code = (static_cast<unsigned char>(big5[i]) << 8 | static_cast<unsigned char>(big5[i + 1])) - 0x8000u;
+    if (code >= g.dbl.table.size()) continue;
+    const std::vector<std::uint8_t>& levels = g.dbl.glyphs[g.dbl.table[code]];
+    for (int gy = 0; gy < height; ++gy)
+      for (int gx = 0; gx < cell; ++gx) {
+        const int level = levels[static_cast<std::size_t>(gy) * cell + gx];
+        const int px = x + gx, py = y + gy;
+        if (level == 0 || px < 0 || py < 0 || px >= c.p.width || py >= c.p.height) continue;
+        const std::size_t at = static_cast<std::size_t>(py) * c.p.width + px;
+        if (!c.p.opaque[at]) continue;
+        c.p.pixels[at] = Mix(c.p.pixels[at], ink, level * 256 / 15);
+      }
+  }
+}
 
 // A window frame's gold double edge over the body already painted on `c`.
 shapewriter::Picture FrameEdge(Canvas& c, int w, int h) {
@@ -2959,10 +3020,17 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\trade_edit_S.SHP", [] { return Frame(64, 22, Rgb(16, 16, 24)); });
     // The synthesis window and its picker: the category buttons, the lists' grounds, the rate
     // bar, and the crafting shop's herbs, ore, tonic and charm.
+    // The category buttons stand 55 pixels apart from x 37 above the list at y 140 and the game
+    // prints no caption on them: each picture carries its words (all, weapons, armour, others;
+    // the 加工 tab shows the first three), black on a pale face, sunk and lower when pressed.
     for (int b = 0; b < 4; ++b)
       for (int f = 1; f <= 2; ++f)
-        add("Shape\\Menu\\syn_b" + std::to_string(b) + "_" + std::to_string(f) + ".SHP",
-            [b, f] { return Button(50, 24, Rgb(70 + 25 * b, 90, 70), f == 2); });
+        add("Shape\\Menu\\syn_b" + std::to_string(b) + "_" + std::to_string(f) + ".SHP", [b, f] {
+          Canvas c(50, 24);
+          c.p = CaptionButton(50, 24, f == 2);
+          Words(c, 25, f == 2 ? 13 : 12, kPictureWords[b], kInk);
+          return c.p;
+        });
     add("Shape\\Menu\\listBG03.SHP", [] { return Frame(224, 354, Rgb(36, 30, 26)); });
     add("Shape\\Menu\\listBG04.SHP", [] { return Frame(302, 176, Rgb(36, 30, 26)); });
     add("Shape\\Menu\\interval.SHP", [] { return Frame(346, 6, Rgb(90, 70, 40)); });
@@ -3508,5 +3576,9 @@ std::string ScreenSounds(std::vector<paktool::Entry>* entries, std::vector<Sampl
   }
   return {};
 }
+
+void SetPictureWordsFont(const std::string& fontPath) { PictureWordsFont() = fontPath; }
+
+std::string PictureWordsError() { return PictureWordGlyphs().error; }
 
 }  // namespace samplegame

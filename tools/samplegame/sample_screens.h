@@ -39,6 +39,11 @@ std::vector<std::string> ScreenShapeNames();
 // drawing is the one kept); empty when every name has exactly one.
 std::vector<std::string> ScreenShapeRedefinitions();
 
+// The TrueType face the words some pictures carry are drawn with (the synthesis picker's
+// category buttons; default the sample's face), and why they cannot be drawn (empty when they can).
+void SetPictureWordsFont(const std::string& fontPath);
+std::string PictureWordsError();
+
 // The start screen's picture (stage 0's, behind the login window and character select), drawn
 // from the screen's top-left corner.
 std::string ScreenPictures(std::vector<paktool::Entry>* entries);
