@@ -615,8 +615,6 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
       {"SPL\\MARK0013.JPG", SplashJpeg()},
   };
   SetPictureWordsFont(o.fontPath);
-  if (o.withFonts)
-    if (std::string e = PictureWordsError(); !e.empty()) return e;
   if (std::string e = Shapes(&data); !e.empty()) return e;
   if (std::string e = StageOne(&data); !e.empty()) return e;
   SampleRecordTables(&data);
@@ -650,8 +648,11 @@ std::string WriteSampleGame(const std::string& directory, const Options& o) {
   for (ArchiveFile& a : archives)
     if (std::string e = Archive(dir, o, a.file, std::move(a.entries)); !e.empty()) return a.file + (": " + e);
 
-  if (o.withFonts)
+  if (o.withFonts) {
     if (std::string e = Fonts(dir, o); !e.empty()) return e;
+    // The face drew the game's texts; the words on its pictures came from it too.
+    if (std::string e = PictureWordsError(); !e.empty()) return e;
+  }
 
   if (!WriteText(dir / kSetNameFile, SampleSetNameTable())) return "cannot write the set names";
   if (!WriteText(dir / "SET.INI", "[setting]\r\nUse_Full_Screen = 0\r\nUse_Sfx = 1\r\n")) return "cannot write SET.INI";
