@@ -129,6 +129,87 @@ TEST(UiProbeFindings, EachWindowsStatesArePlannedWithTheWayBack) {
             "menu 17 GM_BankStore: box button id 3 by button id 3, back closing what opened\n");
 }
 
+std::string Described(const std::vector<uiprobe::WindowState>& states) {
+  std::string got;
+  for (const uiprobe::WindowState& s : states) {
+    got += s.window + ": " + s.label + " by " + s.control + ", back ";
+    got += s.back == uiprobe::WindowState::kClickHome ? "by " + s.home
+           : s.back == uiprobe::WindowState::kClickAgain ? std::string("by a second click")
+                                                          : std::string("closing what opened");
+    got += "\n";
+  }
+  return got;
+}
+
+vis::Control Button(const std::string& name, vis::Rect rect = {10, 10, 40, 30}, bool clickable = true) {
+  vis::Control c;
+  c.name = name;
+  c.rect = rect;
+  c.clickable = clickable;
+  return c;
+}
+
+// The card window opens each page as a window of its own class: the pages are one window (its
+// menu id stays), and the way back from another page is the tab of the page shown, whichever it is.
+TEST(UiProbeFindings, TheCardWindowsPagesAreOneWindowComingBackToThePageShown) {
+  EXPECT_EQ(uiprobe::WindowKey("menu 109 GroupPage"), "menu 109");
+  EXPECT_EQ(uiprobe::WindowKey("menu 109 SwapPage"), "menu 109");
+  EXPECT_EQ(uiprobe::WindowKey("menu 7"), "menu 7");
+  EXPECT_EQ(uiprobe::WindowKey("window hForm_Detail"), "window hForm_Detail");
+  vis::Window group;
+  group.name = "menu 109 GroupPage";
+  for (const char* n : {"button id 31", "button id 32", "button id 33", "button id 34", "button id 16", "button id 19"})
+    group.controls.push_back(Button(n));
+  EXPECT_EQ(Described(uiprobe::PlanWindowStates({group})),
+            "menu 109 GroupPage: tab 1 by button id 34, back by button id 32\n"
+            "menu 109 GroupPage: tab 2 by button id 31, back by button id 32\n"
+            "menu 109 GroupPage: tab 4 by button id 33, back by button id 32\n"
+            "menu 109 GroupPage: list button id 16 by button id 16, back by a second click\n");
+  // Found again by its menu id once a page has renamed it.
+  vis::Window collection = group;
+  collection.name = "menu 109 CollectionPage";
+  const std::vector<vis::Window> open = {collection};
+  ASSERT_NE(uiprobe::FindStateWindow(open, "menu 109"), nullptr);
+  EXPECT_EQ(uiprobe::FindStateWindow(open, "menu 109")->name, "menu 109 CollectionPage");
+}
+
+// Once a tab is shown, the window as it stands then is planned for the states under it: its pages
+// (back to the page it opens on), its lists and boxes, never its tabs again; under a page only its
+// lists and boxes; nothing under a list. A row of sub-tabs whose count changes from tab to tab is
+// found by where it lies, the first of them home.
+TEST(UiProbeFindings, TheStatesUnderATabArePlannedOnTheTabShown) {
+  vis::Window skill;
+  skill.name = "menu 4 SkillWindow";
+  skill.controls = {Button("button id 32"), Button("button id 33"), Button("button id 11", {10, 10, 40, 30}, false),
+                    Button("button id 12"), Button("button id 13"), Button("button id 4")};
+  uiprobe::WindowState tab{"menu 4 SkillWindow", "menu 4", "button id 31", "tab 2", uiprobe::StateKind::Tab,
+                           uiprobe::WindowState::kClickHome, "button id 32"};
+  EXPECT_EQ(Described(uiprobe::PlanStatesUnder(skill, tab)),
+            "menu 4 SkillWindow: tab 2 > page button id 12 by button id 12, back by button id 11\n"
+            "menu 4 SkillWindow: tab 2 > page button id 13 by button id 13, back by button id 11\n");
+  uiprobe::WindowState page = tab;
+  page.kind = uiprobe::StateKind::Page;
+  EXPECT_EQ(Described(uiprobe::PlanStatesUnder(skill, page)), "");
+
+  vis::Window auction;
+  auction.name = "menu 22 hForm_Auction";
+  auction.rect = {100, 50, 800, 600};
+  // The category tabs at the top, three sub-tabs 75 below the window's top, a row of goods.
+  auction.controls = {Button("button id 0 #1", {103, 96, 240, 119}), Button("button id 0 #2", {155, 125, 240, 150}),
+                      Button("button id 0 #3", {247, 125, 332, 150}), Button("button id 0 #4", {339, 125, 424, 150}),
+                      Button("button id 0 #5", {155, 160, 240, 190})};
+  tab.window = auction.name;
+  tab.key = "menu 22";
+  tab.control = "button id 0 #14";
+  tab.label = "tab 2";
+  EXPECT_EQ(Described(uiprobe::PlanStatesUnder(auction, tab)),
+            "menu 22 hForm_Auction: tab 2 > page 2 by button id 0 #3, back by button id 0 #2\n"
+            "menu 22 hForm_Auction: tab 2 > page 3 by button id 0 #4, back by button id 0 #2\n");
+  uiprobe::WindowState list = tab;
+  list.kind = uiprobe::StateKind::List;
+  EXPECT_EQ(Described(uiprobe::PlanStatesUnder(auction, list)), "");
+}
+
 // ---- through the probe ----
 
 // The scenario run with --update into a golden of its own.

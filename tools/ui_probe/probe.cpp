@@ -1647,62 +1647,101 @@ void CloseMenusOpenedSince(const std::vector<std::int32_t>& before) {
     if (Menu_GetInstance(id) != nullptr && std::find(before.begin(), before.end(), id) == before.end()) Menu_Close(id);
 }
 
-// Every state of every open window (probe_states.h): its state control clicked, the frame judged
-// (its findings' lines end in the state's name), then back as the state says, and every menu the
-// click opened closed. A control that is gone by its turn (its window closed) is passed over. As
-// the tips, not on the road nor while a button is held.
+// One state's turn (probe_states.h): its state control clicked, the frame judged (its findings'
+// lines end in the state's name), the states under it planned on the window as it stands then and
+// their turns run in their place, then back as the state says and every menu the click opened
+// closed; the window must then be as it was before the click (a way back that does not bring it
+// back fails the run: the states after it would be judged on another page). A control that is
+// gone by its turn (its window closed) is passed over.
+std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
+  struct Turn {
+    bool shown = false;  // the state control was clicked
+    bool back = false;   // and the way back
+    std::vector<std::int32_t> open;  // the menus open before the click
+    std::string before;  // the window then (WindowStateSignature)
+    std::size_t line = 0;  // its line among the states shown
+  };
+  auto turn = std::make_shared<Turn>();
+  auto press = [](const std::string& key, const std::string& control) {
+    std::int32_t x = 0, y = 0;
+    if (!StateControlCentre(key, control, &x, &y)) return false;
+    PostMove(x, y);
+    PostButton(false, true);
+    return true;
+  };
+  std::vector<Step> steps;
+  steps.push_back(Action([state, turn, press](std::string*) {
+    for (std::int32_t id = 0; id < kMenuIdCount; ++id)
+      if (Menu_GetInstance(id) != nullptr) turn->open.push_back(id);
+    turn->before = WindowStateSignature(OpenWindowsNow(), state.key);
+    turn->shown = press(state.key, state.control);
+    return true;
+  }));
+  steps.push_back(Frames(kClickFrames));
+  steps.push_back(Action([turn](std::string*) {
+    if (turn->shown) PostButton(false, false);
+    return true;
+  }));
+  steps.push_back(Frames(kStateFrames));
+  steps.push_back(Action([state, turn, depth](std::string*) {
+    if (!turn->shown) return true;
+    const std::vector<vis::Window> windows = OpenWindowsNow();
+    const vis::Window* w = FindStateWindow(windows, state.key);
+    turn->line = g_runner->statesShown.size();
+    g_runner->statesShown.push_back((w != nullptr ? w->name : state.window) + ": " + state.label);
+    NoteVisibility(false, state.label + " of " + (w != nullptr ? w->name : state.window));
+    // The states under this one, each judged and left before this one is.
+    if (w == nullptr || depth + 1 >= kMaxStateDepth) return true;
+    std::vector<Step> under;
+    for (const WindowState& s : PlanStatesUnder(*w, state))
+      for (Step& step : StateTurn(s, depth + 1)) under.push_back(std::move(step));
+    g_runner->steps.insert(g_runner->steps.begin(), std::make_move_iterator(under.begin()),
+                           std::make_move_iterator(under.end()));
+    return true;
+  }));
+  steps.push_back(Action([state, turn, press](std::string*) {
+    if (!turn->shown) return true;
+    CloseMenusOpenedSince(turn->open);
+    if (state.back == WindowState::kClickHome) turn->back = press(state.key, state.home);
+    else if (state.back == WindowState::kClickAgain) turn->back = press(state.key, state.control);
+    return true;
+  }));
+  steps.push_back(Frames(kClickFrames));
+  steps.push_back(Action([turn](std::string*) {
+    if (turn->back) PostButton(false, false);
+    return true;
+  }));
+  steps.push_back(Frames(kStateFrames));
+  // A window the way back opened (a tab that opens the bag beside its window) goes too; then the
+  // window must be as it was.
+  steps.push_back(Action([state, turn](std::string*) {
+    if (!turn->shown) return true;
+    CloseMenusOpenedSince(turn->open);
+    return true;
+  }));
+  steps.push_back(Frames(kClickFrames));
+  steps.push_back(Action([state, turn](std::string*) {
+    if (!turn->shown) return true;
+    const std::string after = WindowStateSignature(OpenWindowsNow(), state.key);
+    if (after == turn->before) return true;
+    g_runner->statesShown[turn->line] += " (NOT BACK)";
+    g_runner->result.checkFailures.push_back("window states: " + state.window + " is not back from " + state.label +
+                                               (state.back == WindowState::kClickHome ? " by " + state.home : std::string()) +
+                                               " (before: " + turn->before + "; after: " + after + ")");
+    return true;
+  }));
+  return steps;
+}
+
+// Every state of every open window, each window's in turn (StateTurn). As the tips, not on the
+// road nor while a button is held.
 void SweepWindowStates(std::deque<Step>& steps) {
   Runner& r = *g_runner;
   if (r.road || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
   const std::int32_t x0 = r.mouseX, y0 = r.mouseY;
   const std::vector<WindowState> states = PlanWindowStates(OpenWindowsNow());
-  for (const WindowState& state : states) {
-    struct Turn {
-      bool shown = false;  // the state control was clicked
-      bool back = false;   // and the way back
-      std::vector<std::int32_t> open;  // the menus open before the click
-    };
-    auto turn = std::make_shared<Turn>();
-    auto press = [](const std::string& window, const std::string& control) {
-      std::int32_t x = 0, y = 0;
-      if (!StateControlCentre(window, control, &x, &y)) return false;
-      PostMove(x, y);
-      PostButton(false, true);
-      return true;
-    };
-    steps.push_back(Action([state, turn, press](std::string*) {
-      for (std::int32_t id = 0; id < kMenuIdCount; ++id)
-        if (Menu_GetInstance(id) != nullptr) turn->open.push_back(id);
-      turn->shown = press(state.window, state.control);
-      return true;
-    }));
-    steps.push_back(Frames(kClickFrames));
-    steps.push_back(Action([turn](std::string*) {
-      if (turn->shown) PostButton(false, false);
-      return true;
-    }));
-    steps.push_back(Frames(kStateFrames));
-    steps.push_back(Action([state, turn, press](std::string*) {
-      if (!turn->shown) return true;
-      g_runner->statesShown.push_back(state.window + ": " + state.label);
-      NoteVisibility(false, state.label + " of " + state.window);
-      CloseMenusOpenedSince(turn->open);
-      if (state.back == WindowState::kClickHome) turn->back = press(state.window, state.home);
-      else if (state.back == WindowState::kClickAgain) turn->back = press(state.window, state.control);
-      return true;
-    }));
-    steps.push_back(Frames(kClickFrames));
-    steps.push_back(Action([turn](std::string*) {
-      if (turn->back) PostButton(false, false);
-      return true;
-    }));
-    steps.push_back(Frames(kStateFrames));
-    // A window the way back opened (a tab that opens the bag beside its window) goes too.
-    steps.push_back(Action([turn](std::string*) {
-      if (turn->shown) CloseMenusOpenedSince(turn->open);
-      return true;
-    }));
-  }
+  for (const WindowState& state : states)
+    for (Step& step : StateTurn(state, 0)) steps.push_back(std::move(step));
   if (states.empty()) return;
   steps.push_back(Action([x0, y0](std::string*) {
     PostMove(x0, y0);

@@ -10,19 +10,27 @@ namespace uiprobe {
 
 namespace {
 
-enum class StateKind { Tab, Page, List, Box };
-
 // The state controls of windows whose tabs and pages the kit does not mark. `window` is a menu
 // ("menu 22") or a window outside the registry as findings name it ("window hForm_Detail");
 // `control` is named as findings name it. Tabs and pages come back by their window's first row of
-// the kind (the tab a window opens on) unless `home` names another; a list closes by a second
-// click; a box is closed once judged.
+// the kind (the tab a window opens on) unless `home` names another, or unless a row's `shownAs`
+// names the window's class while its tab is the one shown (a window whose pages each open under a
+// class of their own); a list closes by a second click; a box is closed once judged. A row with a
+// `rowTop` stands for every control of its name (the form toolkit's "button id 0 #N", whose
+// numbers move with the buttons a page shows) whose top lies that far below the window's: a row
+// of sub-tabs whose count changes from tab to tab, named by their order left to right, the first
+// of them home.
 struct StateRow {
   const char* window;
   StateKind kind;
   const char* control;
-  const char* home;  // null: the window's first row of the kind
+  const char* home = nullptr;     // null: the window's first row of the kind
+  const char* shownAs = nullptr;  // the window's class while this tab is shown
+  std::int32_t rowTop = -1;
 };
+// The auction's sub-tabs lie this far below the top of its window.
+constexpr std::int32_t kAuctionSubTabTop = 75;
+
 constexpr StateRow kStateRows[] = {
     // The army window's five tabs: information, members, army list, board, channels.
     {"menu 7", StateKind::Tab, "button id 11", nullptr},
@@ -59,31 +67,33 @@ constexpr StateRow kStateRows[] = {
     {"menu 1", StateKind::Tab, "button id 16", nullptr},
     {"menu 1", StateKind::Tab, "button id 15", nullptr},
     // The skill window's three tabs (it opens on the second, 32; the tab shown has no button) and
-    // the second tab's category pages.
-    {"menu 4", StateKind::Tab, "button id 32", nullptr},
-    {"menu 4", StateKind::Tab, "button id 31", nullptr},
-    {"menu 4", StateKind::Tab, "button id 33", nullptr},
-    {"menu 4", StateKind::Page, "button id 11", nullptr},
-    {"menu 4", StateKind::Page, "button id 21", nullptr},
-    {"menu 4", StateKind::Page, "button id 22", nullptr},
-    {"menu 4", StateKind::Page, "button id 23", nullptr},
-    {"menu 4", StateKind::Page, "button id 24", nullptr},
-    {"menu 4", StateKind::Page, "button id 25", nullptr},
-    // The auction form's seven category tabs along its top and the first category's sub-tabs
-    // (form buttons, named by their order left to right).
-    {"menu 22", StateKind::Tab, "button id 0 #1", nullptr},
-    {"menu 22", StateKind::Tab, "button id 0 #14", nullptr},
-    {"menu 22", StateKind::Tab, "button id 0 #17", nullptr},
-    {"menu 22", StateKind::Tab, "button id 0 #22", nullptr},
-    {"menu 22", StateKind::Tab, "button id 0 #28", nullptr},
-    {"menu 22", StateKind::Tab, "button id 0 #31", nullptr},
-    {"menu 22", StateKind::Tab, "button id 0 #57", nullptr},
-    {"menu 22", StateKind::Page, "button id 0 #2", nullptr},
-    {"menu 22", StateKind::Page, "button id 0 #13", nullptr},
-    {"menu 22", StateKind::Page, "button id 0 #16", nullptr},
-    {"menu 22", StateKind::Page, "button id 0 #18", nullptr},
-    {"menu 22", StateKind::Page, "button id 0 #21", nullptr},
-    {"menu 22", StateKind::Page, "button id 0 #24", nullptr},
+    // each tab's category pages (the page shown takes no click; each tab opens on its 11).
+    {"menu 4", StateKind::Tab, "button id 32"},
+    {"menu 4", StateKind::Tab, "button id 31"},
+    {"menu 4", StateKind::Tab, "button id 33"},
+    {"menu 4", StateKind::Page, "button id 11"},
+    {"menu 4", StateKind::Page, "button id 12"},
+    {"menu 4", StateKind::Page, "button id 13"},
+    {"menu 4", StateKind::Page, "button id 14"},
+    {"menu 4", StateKind::Page, "button id 15"},
+    {"menu 4", StateKind::Page, "button id 16"},
+    {"menu 4", StateKind::Page, "button id 21"},
+    {"menu 4", StateKind::Page, "button id 22"},
+    {"menu 4", StateKind::Page, "button id 23"},
+    {"menu 4", StateKind::Page, "button id 24"},
+    {"menu 4", StateKind::Page, "button id 25"},
+    {"menu 4", StateKind::Page, "button id 41"},
+    {"menu 4", StateKind::Page, "button id 42"},
+    // The auction form's seven category tabs along its top (form buttons, named by their order
+    // left to right) and the row of sub-tabs under them, as many as the category has.
+    {"menu 22", StateKind::Tab, "button id 0 #1"},
+    {"menu 22", StateKind::Tab, "button id 0 #14"},
+    {"menu 22", StateKind::Tab, "button id 0 #17"},
+    {"menu 22", StateKind::Tab, "button id 0 #22"},
+    {"menu 22", StateKind::Tab, "button id 0 #28"},
+    {"menu 22", StateKind::Tab, "button id 0 #31"},
+    {"menu 22", StateKind::Tab, "button id 0 #57"},
+    {"menu 22", StateKind::Page, "button id 0", nullptr, nullptr, kAuctionSubTabTop},
     // The synthesis window's option lists (shown while the picker beside it is on its 加工 tab).
     {"menu 44", StateKind::List, "button id 1000", nullptr},
     {"menu 44", StateKind::List, "button id 1100", nullptr},
@@ -104,15 +114,20 @@ constexpr StateRow kStateRows[] = {
     {"menu 85", StateKind::Tab, "button id 0 #12", nullptr},
     {"menu 85", StateKind::Tab, "button id 0 #13", nullptr},
     {"menu 85", StateKind::Tab, "button id 0 #14", nullptr},
-    // The card window's bonus panel shown and hidden, its rules box, and its four pages (the state
-    // scenario leaves it on the swap page, 34). A page names the window anew (menu 109 SwapPage,
-    // CollectionPage...), so the pages come last: the first one shown ends the window's turn.
-    {"menu 109", StateKind::List, "button id 24", nullptr},
-    {"menu 109", StateKind::Box, "button id 21", nullptr},
-    {"menu 109", StateKind::Tab, "button id 34", nullptr},
-    {"menu 109", StateKind::Tab, "button id 31", nullptr},
-    {"menu 109", StateKind::Tab, "button id 32", nullptr},
-    {"menu 109", StateKind::Tab, "button id 33", nullptr},
+    // The card window's four pages, each a window of its own class (the state scenarios leave it
+    // on the group and the swap page), and each page's pickers, its comparison box, the bonus panel and the rules box (the option box
+    // and the page's actions ask the server).
+    {"menu 109", StateKind::Tab, "button id 34", nullptr, "SwapPage"},
+    {"menu 109", StateKind::Tab, "button id 31", nullptr, "CollectionPage"},
+    {"menu 109", StateKind::Tab, "button id 32", nullptr, "GroupPage"},
+    {"menu 109", StateKind::Tab, "button id 33", nullptr, "RefinePage"},
+    // The collection page's next card page (back by the previous).
+    {"menu 109", StateKind::Page, "button id 14", "button id 13"},
+    {"menu 109", StateKind::List, "button id 11"},
+    {"menu 109", StateKind::List, "button id 15"},
+    {"menu 109", StateKind::List, "button id 16"},
+    {"menu 109", StateKind::List, "button id 24"},
+    {"menu 109", StateKind::Box, "button id 21"},
     // The soul upgrade's two tabs and its filter drop-down.
     {"menu 110", StateKind::Tab, "button id 31", nullptr},
     {"menu 110", StateKind::Tab, "button id 32", nullptr},
@@ -131,13 +146,29 @@ const vis::Control* FindControl(const vis::Window& w, const std::string& name) {
   return nullptr;
 }
 
-}  // namespace
+// The window's class: what follows "menu ID ".
+std::string ClassOf(const std::string& name) {
+  if (name.rfind("menu ", 0) != 0) return {};
+  const std::size_t at = name.find(' ', 5);
+  return at == std::string::npos ? std::string() : name.substr(at + 1);
+}
 
-std::vector<WindowState> PlanWindowStates(const std::vector<vis::Window>& windows) {
-  std::vector<WindowState> out;
-  for (const vis::Window& w : windows) {
-    if (w.parked || w.tipLayer) continue;
-    // The kit's tabs: each tab not shown, coming back to the one shown.
+// A `rowTop` row's controls on the window, left to right.
+std::vector<const vis::Control*> RowControls(const vis::Window& w, const StateRow& row) {
+  std::vector<const vis::Control*> out;
+  const std::string base = std::string(row.control) + " #";
+  for (const vis::Control& c : w.controls)
+    if ((c.name == row.control || c.name.rfind(base, 0) == 0) && c.rect.y1 - w.rect.y1 == row.rowTop)
+      out.push_back(&c);
+  std::stable_sort(out.begin(), out.end(), [](const vis::Control* a, const vis::Control* b) { return a->rect.x1 < b->rect.x1; });
+  return out;
+}
+
+// The states of one window, of the kinds from `first` on.
+void PlanWindow(const vis::Window& w, StateKind first, std::vector<WindowState>* out) {
+  const std::string key = WindowKey(w.name);
+  // The kit's tabs: each tab not shown, coming back to the one shown.
+  if (first == StateKind::Tab) {
     std::string shown;
     std::int32_t tab = 0;
     std::vector<std::pair<std::string, std::int32_t>> others;
@@ -149,60 +180,118 @@ std::vector<WindowState> PlanWindowStates(const std::vector<vis::Window>& window
     }
     if (!shown.empty())
       for (const auto& [name, n] : others)
-        out.push_back({w.name, name, "tab " + std::to_string(n), WindowState::kClickHome, shown});
+        out->push_back({w.name, key, name, "tab " + std::to_string(n), StateKind::Tab, WindowState::kClickHome, shown});
+  }
+  if (first <= StateKind::List)
     for (const vis::Control& c : w.controls)
       if (c.role == vis::Control::kDropDown && c.clickable)
-        out.push_back({w.name, c.name, "list " + c.name, WindowState::kClickAgain, {}});
-    // The table's rows.
-    std::int32_t tabs = 0;
-    std::string firstTab, firstPage;
-    for (const StateRow& row : kStateRows) {
-      if (row.window == nullptr || !WindowMatches(w.name, row.window)) continue;
-      const vis::Control* c = FindControl(w, row.control);
-      if (row.kind == StateKind::Tab) ++tabs;
-      if (row.kind == StateKind::Tab && firstTab.empty()) firstTab = row.control;
-      if (row.kind == StateKind::Page && firstPage.empty()) firstPage = row.control;
-      if (c == nullptr || !c->clickable) continue;
-      WindowState s{w.name, row.control, {}, WindowState::kClickHome, {}};
-      switch (row.kind) {
-        case StateKind::Tab:
-          s.label = "tab " + std::to_string(tabs);
-          s.home = row.home != nullptr ? row.home : firstTab;
-          // The tab the window opens on is seen already.
-          if (s.home == s.control) continue;
-          break;
-        case StateKind::Page:
-          s.label = "page " + s.control;
-          s.home = row.home != nullptr ? row.home : firstPage;
-          if (s.home == s.control) continue;
-          break;
-        case StateKind::List:
-          s.label = "list " + s.control;
-          s.back = WindowState::kClickAgain;
-          break;
-        case StateKind::Box:
-          s.label = "box " + s.control;
-          s.back = WindowState::kCloseOpened;
-          break;
-      }
-      out.push_back(std::move(s));
+        out->push_back({w.name, key, c.name, "list " + c.name, StateKind::List, WindowState::kClickAgain, {}});
+  // The table's rows.
+  std::int32_t tabs = 0;
+  std::string firstTab, firstPage, shownTab;
+  for (const StateRow& row : kStateRows)
+    if (WindowMatches(w.name, row.window) && row.kind == StateKind::Tab && row.shownAs != nullptr &&
+        ClassOf(w.name) == row.shownAs)
+      shownTab = row.control;
+  for (const StateRow& row : kStateRows) {
+    if (!WindowMatches(w.name, row.window)) continue;
+    if (row.kind == StateKind::Tab) ++tabs;
+    if (row.kind == StateKind::Tab && firstTab.empty()) firstTab = row.control;
+    if (row.kind == StateKind::Page && firstPage.empty() && row.rowTop < 0) firstPage = row.control;
+    if (row.kind < first) continue;
+    if (row.rowTop >= 0) {
+      const std::vector<const vis::Control*> cs = RowControls(w, row);
+      for (std::size_t i = 1; i < cs.size(); ++i)
+        if (cs[i]->clickable)
+          out->push_back({w.name, key, cs[i]->name, "page " + std::to_string(i + 1), row.kind, WindowState::kClickHome,
+                          cs[0]->name});
+      continue;
     }
+    const vis::Control* c = FindControl(w, row.control);
+    if (c == nullptr || !c->clickable) continue;
+    WindowState s{w.name, key, row.control, {}, row.kind, WindowState::kClickHome, {}};
+    switch (row.kind) {
+      case StateKind::Tab:
+        s.label = "tab " + std::to_string(tabs);
+        s.home = row.home != nullptr ? row.home : !shownTab.empty() ? shownTab : firstTab;
+        // The tab the window shows is seen already.
+        if (s.home == s.control) continue;
+        break;
+      case StateKind::Page:
+        s.label = "page " + s.control;
+        s.home = row.home != nullptr ? row.home : firstPage;
+        if (s.home == s.control) continue;
+        break;
+      case StateKind::List:
+        s.label = "list " + s.control;
+        s.back = WindowState::kClickAgain;
+        break;
+      case StateKind::Box:
+        s.label = "box " + s.control;
+        s.back = WindowState::kCloseOpened;
+        break;
+    }
+    out->push_back(std::move(s));
   }
+}
+
+}  // namespace
+
+std::string WindowKey(const std::string& name) {
+  if (name.rfind("menu ", 0) != 0) return name;
+  const std::size_t at = name.find(' ', 5);
+  return at == std::string::npos ? name : name.substr(0, at);
+}
+
+std::vector<WindowState> PlanWindowStates(const std::vector<vis::Window>& windows) {
+  std::vector<WindowState> out;
+  for (const vis::Window& w : windows)
+    if (!w.parked && !w.tipLayer) PlanWindow(w, StateKind::Tab, &out);
   return out;
 }
 
-bool StateControlCentre(const std::string& window, const std::string& control, std::int32_t* x, std::int32_t* y) {
-  for (const vis::Window& w : OpenWindowsNow()) {
-    if (w.name != window) continue;
-    const vis::Control* c = FindControl(w, control);
-    if (c == nullptr || !c->clickable) return false;
-    const vis::Rect r = vis::Intersect(c->rect, {0, 0, Gfx_GetScreenWidth(), Gfx_GetScreenHeight()});
-    if (r.empty()) return false;
-    *x = (r.x1 + r.x2) / 2;
-    *y = (r.y1 + r.y2) / 2;
-    return true;
+std::vector<WindowState> PlanStatesUnder(const vis::Window& window, const WindowState& under) {
+  std::vector<WindowState> out;
+  // A list or a box opened is a leaf: what it covers is the state it was opened in.
+  if (window.parked || window.tipLayer || under.kind >= StateKind::List) return out;
+  PlanWindow(window, static_cast<StateKind>(static_cast<std::uint8_t>(under.kind) + 1), &out);
+  for (WindowState& s : out) s.label = under.label + " > " + s.label;
+  return out;
+}
+
+const vis::Window* FindStateWindow(const std::vector<vis::Window>& windows, const std::string& key) {
+  for (const vis::Window& w : windows)
+    if (!w.tipLayer && WindowKey(w.name) == key) return &w;
+  return nullptr;
+}
+
+std::string WindowStateSignature(const std::vector<vis::Window>& windows, const std::string& key) {
+  const vis::Window* w = FindStateWindow(windows, key);
+  if (w == nullptr) return {};
+  std::vector<std::string> controls;
+  for (const vis::Control& c : w->controls) {
+    if (c.openList) continue;
+    controls.push_back(c.name + " " + std::to_string(c.rect.x1) + "," + std::to_string(c.rect.y1) + "-" +
+                       std::to_string(c.rect.x2) + "," + std::to_string(c.rect.y2) + (c.clickable ? "" : " idle") +
+                       (c.selected ? " shown" : ""));
   }
-  return false;
+  std::sort(controls.begin(), controls.end());
+  std::string out = w->name;
+  for (const std::string& c : controls) out += "; " + c;
+  return out;
+}
+
+bool StateControlCentre(const std::string& key, const std::string& control, std::int32_t* x, std::int32_t* y) {
+  const std::vector<vis::Window> windows = OpenWindowsNow();
+  const vis::Window* w = FindStateWindow(windows, key);
+  if (w == nullptr) return false;
+  const vis::Control* c = FindControl(*w, control);
+  if (c == nullptr || !c->clickable) return false;
+  const vis::Rect r = vis::Intersect(c->rect, {0, 0, Gfx_GetScreenWidth(), Gfx_GetScreenHeight()});
+  if (r.empty()) return false;
+  *x = (r.x1 + r.x2) / 2;
+  *y = (r.y1 + r.y2) / 2;
+  return true;
 }
 
 }  // namespace uiprobe
