@@ -1662,9 +1662,9 @@ std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
     std::size_t line = 0;  // its line among the states shown
   };
   auto turn = std::make_shared<Turn>();
-  auto press = [](const std::string& key, const std::string& control) {
+  auto press = [](const WindowState& state, bool home) {
     std::int32_t x = 0, y = 0;
-    if (!StateControlCentre(key, control, &x, &y)) return false;
+    if (!StateControlCentre(state, home, &x, &y)) return false;
     PostMove(x, y);
     PostButton(false, true);
     return true;
@@ -1674,7 +1674,7 @@ std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
     for (std::int32_t id = 0; id < kMenuIdCount; ++id)
       if (Menu_GetInstance(id) != nullptr) turn->open.push_back(id);
     turn->before = WindowStateSignature(OpenWindowsNow(), state.key);
-    turn->shown = press(state.key, state.control);
+    turn->shown = press(state, false);
     return true;
   }));
   steps.push_back(Frames(kClickFrames));
@@ -1702,8 +1702,8 @@ std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
   steps.push_back(Action([state, turn, press](std::string*) {
     if (!turn->shown) return true;
     CloseMenusOpenedSince(turn->open);
-    if (state.back == WindowState::kClickHome) turn->back = press(state.key, state.home);
-    else if (state.back == WindowState::kClickAgain) turn->back = press(state.key, state.control);
+    if (state.back == WindowState::kClickHome) turn->back = press(state, true);
+    else if (state.back == WindowState::kClickAgain) turn->back = press(state, false);
     return true;
   }));
   steps.push_back(Frames(kClickFrames));

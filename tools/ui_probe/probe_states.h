@@ -37,6 +37,11 @@ struct WindowState {
   enum Back : std::uint8_t { kClickHome, kClickAgain, kCloseOpened };
   Back back = kClickHome;
   std::string home;  // kClickHome: the control clicked to come back
+  // A row of a band (a table row standing for every control of its name at a place): the control
+  // and the home are found again by their order in the band when clicked, since their names move
+  // with what the page shows.
+  std::int32_t atLeft = -1, atTop = -1;
+  std::int32_t controlAt = -1, homeAt = -1;
 };
 
 // What stays of a window while it shows its states: its menu id ("menu 109" of "menu 109
@@ -59,8 +64,8 @@ std::string WindowStateSignature(const std::vector<vis::Window>& windows, const 
 // The open window of a key (OpenWindowsNow); null when none.
 const vis::Window* FindStateWindow(const std::vector<vis::Window>& windows, const std::string& key);
 
-// Where a window's control lies now (its centre on the screen); false when the window or the
-// control is not there (or takes no click).
-bool StateControlCentre(const std::string& key, const std::string& control, std::int32_t* x, std::int32_t* y);
+// Where a state's control (or its home) lies now (its centre on the screen); false when the window
+// or the control is not there (or takes no click).
+bool StateControlCentre(const WindowState& state, bool home, std::int32_t* x, std::int32_t* y);
 
 }  // namespace uiprobe
