@@ -210,6 +210,42 @@ TEST(UiProbeFindings, TheStatesUnderATabArePlannedOnTheTabShown) {
   EXPECT_EQ(Described(uiprobe::PlanStatesUnder(auction, list)), "");
 }
 
+// The way back goes to the tab the window shows, wherever the scenario left it: the synthesis
+// picker left on its option tab (its fourth category parked off the screen) comes back to that
+// tab; a column of form tabs, named by an order that moves with the page, comes back to the one
+// whose picture is the pressed one.
+TEST(UiProbeFindings, TheWayBackIsTheTabShown) {
+  vis::Window picker;
+  picker.name = "menu 45 SynthesisPicker";
+  picker.controls = {Button("button id 11"), Button("button id 12"), Button("button id 21"),
+                     Button("button id 24", {30695, 135, 30745, 159})};
+  EXPECT_EQ(Described(uiprobe::PlanWindowStates({picker})),
+            "menu 45 SynthesisPicker: tab 1 by button id 11, back by button id 12\n");
+  picker.controls.back().rect = {897, 135, 947, 159};
+  EXPECT_EQ(Described(uiprobe::PlanWindowStates({picker})),
+            "menu 45 SynthesisPicker: tab 2 by button id 12, back by button id 11\n"
+            "menu 45 SynthesisPicker: page button id 24 by button id 24, back by button id 21\n");
+
+  vis::Window alchemy;
+  alchemy.name = "menu 93 hForm_Alchemy";
+  alchemy.rect = {45, 45, 500, 600};
+  alchemy.controls = {Button("button id 0 #1", {178, 515, 240, 539})};
+  for (int m = 0; m < 4; ++m) {
+    vis::Control tab = Button("button id 0 #" + std::to_string(m + 2), {403, 120 + 25 * m, 465, 144 + 25 * m});
+    tab.picture = m == 2 ? 8 : 7;  // the third mode shown
+    alchemy.controls.push_back(tab);
+  }
+  const std::vector<uiprobe::WindowState> states = uiprobe::PlanWindowStates({alchemy});
+  EXPECT_EQ(Described(states),
+            "menu 93 hForm_Alchemy: tab 1 by button id 0 #2, back by button id 0 #4\n"
+            "menu 93 hForm_Alchemy: tab 2 by button id 0 #3, back by button id 0 #4\n"
+            "menu 93 hForm_Alchemy: tab 4 by button id 0 #5, back by button id 0 #4\n");
+  ASSERT_FALSE(states.empty());
+  // Found again by their order in the column when clicked.
+  EXPECT_EQ(states[0].controlAt, 0);
+  EXPECT_EQ(states[0].homeAt, 2);
+}
+
 // ---- through the probe ----
 
 // The scenario run with --update into a golden of its own.

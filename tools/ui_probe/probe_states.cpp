@@ -241,7 +241,7 @@ void PlanWindow(const vis::Window& w, StateKind first, std::vector<WindowState>*
       const std::size_t shown = BandShown(band);
       const char* word = row.kind == StateKind::Tab ? "tab " : "page ";
       for (std::size_t i = 0; i < band.size(); ++i) {
-        if (i == shown || !band[i]->clickable) continue;
+        if (i == shown || OutOfReach(w, band[i]->name.c_str())) continue;
         WindowState s{w.name, key, band[i]->name, word + std::to_string(i + 1), row.kind, WindowState::kClickHome,
                       band[shown]->name};
         s.atLeft = row.atLeft;
@@ -252,8 +252,7 @@ void PlanWindow(const vis::Window& w, StateKind first, std::vector<WindowState>*
       }
       continue;
     }
-    const vis::Control* c = FindControl(w, row.control);
-    if (c == nullptr || !c->clickable) continue;
+    if (OutOfReach(w, row.control)) continue;
     WindowState s{w.name, key, row.control, {}, row.kind, WindowState::kClickHome, {}};
     switch (row.kind) {
       case StateKind::Tab:
