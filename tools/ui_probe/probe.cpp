@@ -1193,7 +1193,24 @@ void PlaySweepOps(const std::vector<sweep::Op>& ops) {
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) g_runner->steps.push_front(std::move(*it));
 }
 
+void SweepControlTips(std::deque<Step>& steps, bool asked);
+void SweepWindowStates(std::deque<Step>& steps, bool asked);
+
 bool ExpandSweep(const Command& c, std::deque<Step>& out, std::string* error) {
+  // `sweep states`: the tips and the states of every open window now, as at a scenario's end; on
+  // the road too, for a scenario whose road has settled with its windows open (what lies under
+  // the pointer is then the windows', whatever the server's timing).
+  if (c.args.size() == 1 && c.args[0] == "states") {
+    out.push_back(Action([](std::string*) {
+      std::deque<Step> steps;
+      SweepControlTips(steps, true);
+      SweepWindowStates(steps, true);
+      g_runner->steps.insert(g_runner->steps.begin(), std::make_move_iterator(steps.begin()),
+                             std::make_move_iterator(steps.end()));
+      return true;
+    }));
+    return true;
+  }
   // `sweep open`: every window open at that moment but the status bar and its chat log and the
   // shop's backdrop, which are the world's frame rather than windows.
   const bool allOpen = c.args.size() == 1 && c.args[0] == "open";
@@ -1608,10 +1625,11 @@ constexpr std::int32_t kStateFrames = 6;  // a tab's page or an opened list is d
 // A window's tips are part of it: before the summary the pointer rests on each control of the open
 // windows in turn and the visibility check judges the frame with its tip; then it goes back. Not
 // while a button is held (that would drag) or the client is quitting, nor on the road, where the
-// server's timing decides from run to run what lies under the pointer when.
-void SweepControlTips(std::deque<Step>& steps) {
+// server's timing decides from run to run what lies under the pointer when, unless the scenario
+// asks for it (`sweep states`, once the road has settled and its windows are its own).
+void SweepControlTips(std::deque<Step>& steps, bool asked) {
   Runner& r = *g_runner;
-  if (r.road || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
+  if ((r.road && !asked) || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
   const std::int32_t x0 = r.mouseX, y0 = r.mouseY;
   const vis::Rect screen{0, 0, Gfx_GetScreenWidth(), Gfx_GetScreenHeight()};
   for (const vis::Window& w : OpenWindowsNow()) {
@@ -1734,10 +1752,10 @@ std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
 }
 
 // Every state of every open window, each window's in turn (StateTurn). As the tips, not on the
-// road nor while a button is held.
-void SweepWindowStates(std::deque<Step>& steps) {
+// road (unless the scenario asks, `sweep states`) nor while a button is held.
+void SweepWindowStates(std::deque<Step>& steps, bool asked) {
   Runner& r = *g_runner;
-  if (r.road || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
+  if ((r.road && !asked) || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
   const std::int32_t x0 = r.mouseX, y0 = r.mouseY;
   const std::vector<WindowState> states = PlanWindowStates(OpenWindowsNow());
   for (const WindowState& state : states)
@@ -3323,12 +3341,12 @@ void RunSteps() {
           r.tipsSwept = true;
           // The scenario's own last frame first: what it shows needs no state's name.
           NoteVisibility();
-          SweepControlTips(r.steps);
+          SweepControlTips(r.steps, false);
           if (!r.steps.empty()) continue;
         }
         if (!r.statesSwept) {
           r.statesSwept = true;
-          SweepWindowStates(r.steps);
+          SweepWindowStates(r.steps, false);
           if (!r.steps.empty()) continue;
         }
         EmitVisibility();
