@@ -1659,6 +1659,12 @@ void SweepControlTips(std::deque<Step>& steps, bool asked) {
   steps.push_back(Frames(kTipFrames));
 }
 
+// A control by its name and place: a control a tab or a page brings is not among those before.
+std::string ControlPlace(const vis::Control& c) {
+  return c.name + " " + std::to_string(c.rect.x1) + "," + std::to_string(c.rect.y1) + "-" + std::to_string(c.rect.x2) +
+         "," + std::to_string(c.rect.y2);
+}
+
 // Closes every menu open now that was not open before (`before`, the menus then open).
 void CloseMenusOpenedSince(const std::vector<std::int32_t>& before) {
   for (std::int32_t id = 0; id < kMenuIdCount; ++id)
@@ -1678,6 +1684,7 @@ std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
     std::vector<std::int32_t> open;  // the menus open before the click
     std::string before;  // the window then (WindowStateSignature)
     std::size_t line = 0;  // its line among the states shown
+    std::set<std::string> controls;  // the window's controls then, by name and place
   };
   auto turn = std::make_shared<Turn>();
   auto press = [](const WindowState& state, bool home) {
@@ -1691,7 +1698,10 @@ std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
   steps.push_back(Action([state, turn, press](std::string*) {
     for (std::int32_t id = 0; id < kMenuIdCount; ++id)
       if (Menu_GetInstance(id) != nullptr) turn->open.push_back(id);
-    turn->before = WindowStateSignature(OpenWindowsNow(), state.key);
+    const std::vector<vis::Window> windows = OpenWindowsNow();
+    turn->before = WindowStateSignature(windows, state.key);
+    if (const vis::Window* w = FindStateWindow(windows, state.key))
+      for (const vis::Control& c : w->controls) turn->controls.insert(ControlPlace(c));
     turn->shown = press(state, false);
     return true;
   }));
@@ -1708,11 +1718,30 @@ std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
     turn->line = g_runner->statesShown.size();
     g_runner->statesShown.push_back((w != nullptr ? w->name : state.window) + ": " + state.label);
     NoteVisibility(false, state.label + " of " + (w != nullptr ? w->name : state.window));
-    // The states under this one, each judged and left before this one is.
-    if (w == nullptr || depth + 1 >= kMaxStateDepth) return true;
+    if (w == nullptr) return true;
     std::vector<Step> under;
-    for (const WindowState& s : PlanStatesUnder(*w, state))
-      for (Step& step : StateTurn(s, depth + 1)) under.push_back(std::move(step));
+    // The tips of the controls a tab or a page brings (not there before the click) are part of it.
+    if (state.kind <= StateKind::Page) {
+      const vis::Rect screen{0, 0, Gfx_GetScreenWidth(), Gfx_GetScreenHeight()};
+      for (const vis::Control& c : w->controls) {
+        const vis::Rect on = vis::Intersect(c.rect, screen);
+        if (!c.clickable || c.openList || on.empty() || turn->controls.count(ControlPlace(c)) != 0) continue;
+        const std::int32_t x = (on.x1 + on.x2) / 2, y = (on.y1 + on.y2) / 2;
+        under.push_back(Action([x, y](std::string*) {
+          PostMove(x, y);
+          return true;
+        }));
+        under.push_back(Frames(kTipFrames));
+        under.push_back(Action([tip = "tip " + c.name + " of " + w->name + " in " + state.label](std::string*) {
+          NoteVisibility(true, tip);
+          return true;
+        }));
+      }
+    }
+    // The states under this one, each judged and left before this one is.
+    if (depth + 1 < kMaxStateDepth)
+      for (const WindowState& s : PlanStatesUnder(*w, state))
+        for (Step& step : StateTurn(s, depth + 1)) under.push_back(std::move(step));
     g_runner->steps.insert(g_runner->steps.begin(), std::make_move_iterator(under.begin()),
                            std::make_move_iterator(under.end()));
     return true;
