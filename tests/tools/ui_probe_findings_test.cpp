@@ -310,4 +310,29 @@ TEST(UiProbeFindings, TheEndShowsEachTabOfTheKitsTabRows) {
   EXPECT_NE(r.golden.find("menu 2 ListWindow: tab 2\n", at), std::string::npos) << r.golden;
 }
 
+// After every way back the window must be as it was: the item mall left on its third tab (a
+// player's click) is brought back by its first, the tab it opens on (the mall's rows cannot tell
+// which tab is shown), and the run fails naming the state, since the states after it would be
+// judged on another page.
+TEST(UiProbeFindings, AWayBackThatDoesNotBringTheWindowBackFailsTheRun) {
+  if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  const std::string open =
+      "nologin\nconnect\nscene 1 1\nown 1 512 448 1001\nframes 2\nopen 0\nframes 4\n"
+      "keydown alt\nframes 1\nkey u\nframes 1\nkeyup alt\nframes 10\n";
+  struct Case {
+    const char* steps;
+    int exit;
+  };
+  for (const Case c : {Case{"", 0}, Case{"click 324 75\nframes 6\n", 1}}) {
+    SCOPED_TRACE(c.steps);
+    const ProbeRun r = RunScenario(open + c.steps);
+    EXPECT_EQ(r.exit, c.exit) << r.err;
+    EXPECT_NE(r.golden.find("menu 1 MallWindow: tab 2"), std::string::npos) << r.golden;
+    EXPECT_EQ(r.golden.find("menu 1 MallWindow: tab 2 (NOT BACK)") != std::string::npos, c.exit == 1) << r.golden;
+    EXPECT_EQ(r.err.find("window states: menu 1 MallWindow is not back from tab 2 by button id 17") != std::string::npos,
+              c.exit == 1)
+        << r.err;
+  }
+}
+
 }  // namespace
