@@ -129,6 +129,123 @@ TEST(UiProbeFindings, EachWindowsStatesArePlannedWithTheWayBack) {
             "menu 17 GM_BankStore: box button id 3 by button id 3, back closing what opened\n");
 }
 
+std::string Described(const std::vector<uiprobe::WindowState>& states) {
+  std::string got;
+  for (const uiprobe::WindowState& s : states) {
+    got += s.window + ": " + s.label + " by " + s.control + ", back ";
+    got += s.back == uiprobe::WindowState::kClickHome ? "by " + s.home
+           : s.back == uiprobe::WindowState::kClickAgain ? std::string("by a second click")
+                                                          : std::string("closing what opened");
+    got += "\n";
+  }
+  return got;
+}
+
+vis::Control Button(const std::string& name, vis::Rect rect = {10, 10, 40, 30}, bool clickable = true) {
+  vis::Control c;
+  c.name = name;
+  c.rect = rect;
+  c.clickable = clickable;
+  return c;
+}
+
+// The card window opens each page as a window of its own class: the pages are one window (its
+// menu id stays), and the way back from another page is the tab of the page shown, whichever it is.
+TEST(UiProbeFindings, TheCardWindowsPagesAreOneWindowComingBackToThePageShown) {
+  EXPECT_EQ(uiprobe::WindowKey("menu 109 GroupPage"), "menu 109");
+  EXPECT_EQ(uiprobe::WindowKey("menu 109 SwapPage"), "menu 109");
+  EXPECT_EQ(uiprobe::WindowKey("menu 7"), "menu 7");
+  EXPECT_EQ(uiprobe::WindowKey("window hForm_Detail"), "window hForm_Detail");
+  vis::Window group;
+  group.name = "menu 109 GroupPage";
+  for (const char* n : {"button id 31", "button id 32", "button id 33", "button id 34", "button id 16", "button id 19"})
+    group.controls.push_back(Button(n));
+  EXPECT_EQ(Described(uiprobe::PlanWindowStates({group})),
+            "menu 109 GroupPage: tab 1 by button id 34, back by button id 32\n"
+            "menu 109 GroupPage: tab 2 by button id 31, back by button id 32\n"
+            "menu 109 GroupPage: tab 4 by button id 33, back by button id 32\n"
+            "menu 109 GroupPage: list button id 16 by button id 16, back by a second click\n");
+  // Found again by its menu id once a page has renamed it.
+  vis::Window collection = group;
+  collection.name = "menu 109 CollectionPage";
+  const std::vector<vis::Window> open = {collection};
+  ASSERT_NE(uiprobe::FindStateWindow(open, "menu 109"), nullptr);
+  EXPECT_EQ(uiprobe::FindStateWindow(open, "menu 109")->name, "menu 109 CollectionPage");
+}
+
+// Once a tab is shown, the window as it stands then is planned for the states under it: its pages
+// (back to the page it opens on), its lists and boxes, never its tabs again; under a page only its
+// lists and boxes; nothing under a list. A row of sub-tabs whose count changes from tab to tab is
+// found by where it lies, the first of them home.
+TEST(UiProbeFindings, TheStatesUnderATabArePlannedOnTheTabShown) {
+  vis::Window skill;
+  skill.name = "menu 4 SkillWindow";
+  skill.controls = {Button("button id 32"), Button("button id 33"), Button("button id 11", {10, 10, 40, 30}, false),
+                    Button("button id 12"), Button("button id 13"), Button("button id 4")};
+  uiprobe::WindowState tab{"menu 4 SkillWindow", "menu 4", "button id 31", "tab 2", uiprobe::StateKind::Tab,
+                           uiprobe::WindowState::kClickHome, "button id 32"};
+  EXPECT_EQ(Described(uiprobe::PlanStatesUnder(skill, tab)),
+            "menu 4 SkillWindow: tab 2 > page button id 12 by button id 12, back by button id 11\n"
+            "menu 4 SkillWindow: tab 2 > page button id 13 by button id 13, back by button id 11\n");
+  uiprobe::WindowState page = tab;
+  page.kind = uiprobe::StateKind::Page;
+  EXPECT_EQ(Described(uiprobe::PlanStatesUnder(skill, page)), "");
+
+  vis::Window auction;
+  auction.name = "menu 22 hForm_Auction";
+  auction.rect = {100, 50, 800, 600};
+  // The category tabs at the top, three sub-tabs 75 below the window's top, a row of goods.
+  auction.controls = {Button("button id 0 #1", {103, 96, 240, 119}), Button("button id 0 #2", {155, 125, 240, 150}),
+                      Button("button id 0 #3", {247, 125, 332, 150}), Button("button id 0 #4", {339, 125, 424, 150}),
+                      Button("button id 0 #5", {155, 160, 240, 190})};
+  tab.window = auction.name;
+  tab.key = "menu 22";
+  tab.control = "button id 0 #14";
+  tab.label = "tab 2";
+  EXPECT_EQ(Described(uiprobe::PlanStatesUnder(auction, tab)),
+            "menu 22 hForm_Auction: tab 2 > page 2 by button id 0 #3, back by button id 0 #2\n"
+            "menu 22 hForm_Auction: tab 2 > page 3 by button id 0 #4, back by button id 0 #2\n");
+  uiprobe::WindowState list = tab;
+  list.kind = uiprobe::StateKind::List;
+  EXPECT_EQ(Described(uiprobe::PlanStatesUnder(auction, list)), "");
+}
+
+// The way back goes to the tab the window shows, wherever the scenario left it: the synthesis
+// picker left on its option tab (its fourth category parked off the screen) comes back to that
+// tab; a column of form tabs, named by an order that moves with the page, comes back to the one
+// whose picture is the pressed one.
+TEST(UiProbeFindings, TheWayBackIsTheTabShown) {
+  vis::Window picker;
+  picker.name = "menu 45 SynthesisPicker";
+  picker.controls = {Button("button id 11"), Button("button id 12"), Button("button id 21"),
+                     Button("button id 24", {30695, 135, 30745, 159})};
+  EXPECT_EQ(Described(uiprobe::PlanWindowStates({picker})),
+            "menu 45 SynthesisPicker: tab 1 by button id 11, back by button id 12\n");
+  picker.controls.back().rect = {897, 135, 947, 159};
+  EXPECT_EQ(Described(uiprobe::PlanWindowStates({picker})),
+            "menu 45 SynthesisPicker: tab 2 by button id 12, back by button id 11\n"
+            "menu 45 SynthesisPicker: page button id 24 by button id 24, back by button id 21\n");
+
+  vis::Window alchemy;
+  alchemy.name = "menu 93 hForm_Alchemy";
+  alchemy.rect = {45, 45, 500, 600};
+  alchemy.controls = {Button("button id 0 #1", {178, 515, 240, 539})};
+  for (int m = 0; m < 4; ++m) {
+    vis::Control tab = Button("button id 0 #" + std::to_string(m + 2), {403, 120 + 25 * m, 465, 144 + 25 * m});
+    tab.picture = m == 2 ? 8 : 7;  // the third mode shown
+    alchemy.controls.push_back(tab);
+  }
+  const std::vector<uiprobe::WindowState> states = uiprobe::PlanWindowStates({alchemy});
+  EXPECT_EQ(Described(states),
+            "menu 93 hForm_Alchemy: tab 1 by button id 0 #2, back by button id 0 #4\n"
+            "menu 93 hForm_Alchemy: tab 2 by button id 0 #3, back by button id 0 #4\n"
+            "menu 93 hForm_Alchemy: tab 4 by button id 0 #5, back by button id 0 #4\n");
+  ASSERT_FALSE(states.empty());
+  // Found again by their order in the column when clicked.
+  EXPECT_EQ(states[0].controlAt, 0);
+  EXPECT_EQ(states[0].homeAt, 2);
+}
+
 // ---- through the probe ----
 
 // The scenario run with --update into a golden of its own.
@@ -191,6 +308,31 @@ TEST(UiProbeFindings, TheEndShowsEachTabOfTheKitsTabRows) {
   const std::size_t at = r.golden.find("== window states: 1 shown\n");
   ASSERT_NE(at, std::string::npos) << r.golden;
   EXPECT_NE(r.golden.find("menu 2 ListWindow: tab 2\n", at), std::string::npos) << r.golden;
+}
+
+// After every way back the window must be as it was: the item mall left on its third tab (a
+// player's click) is brought back by its first, the tab it opens on (the mall's rows cannot tell
+// which tab is shown), and the run fails naming the state, since the states after it would be
+// judged on another page.
+TEST(UiProbeFindings, AWayBackThatDoesNotBringTheWindowBackFailsTheRun) {
+  if (!HaveFont()) GTEST_SKIP() << "no " << samplegame::kDefaultFont;
+  const std::string open =
+      "nologin\nconnect\nscene 1 1\nown 1 512 448 1001\nframes 2\nopen 0\nframes 4\n"
+      "keydown alt\nframes 1\nkey u\nframes 1\nkeyup alt\nframes 10\n";
+  struct Case {
+    const char* steps;
+    int exit;
+  };
+  for (const Case c : {Case{"", 0}, Case{"click 324 75\nframes 6\n", 1}}) {
+    SCOPED_TRACE(c.steps);
+    const ProbeRun r = RunScenario(open + c.steps);
+    EXPECT_EQ(r.exit, c.exit) << r.err;
+    EXPECT_NE(r.golden.find("menu 1 MallWindow: tab 2"), std::string::npos) << r.golden;
+    EXPECT_EQ(r.golden.find("menu 1 MallWindow: tab 2 (NOT BACK)") != std::string::npos, c.exit == 1) << r.golden;
+    EXPECT_EQ(r.err.find("window states: menu 1 MallWindow is not back from tab 2 by button id 17") != std::string::npos,
+              c.exit == 1)
+        << r.err;
+  }
 }
 
 }  // namespace

@@ -1193,7 +1193,24 @@ void PlaySweepOps(const std::vector<sweep::Op>& ops) {
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) g_runner->steps.push_front(std::move(*it));
 }
 
+void SweepControlTips(std::deque<Step>& steps, bool asked);
+void SweepWindowStates(std::deque<Step>& steps, bool asked);
+
 bool ExpandSweep(const Command& c, std::deque<Step>& out, std::string* error) {
+  // `sweep states`: the tips and the states of every open window now, as at a scenario's end; on
+  // the road too, for a scenario whose road has settled with its windows open (what lies under
+  // the pointer is then the windows', whatever the server's timing).
+  if (c.args.size() == 1 && c.args[0] == "states") {
+    out.push_back(Action([](std::string*) {
+      std::deque<Step> steps;
+      SweepControlTips(steps, true);
+      SweepWindowStates(steps, true);
+      g_runner->steps.insert(g_runner->steps.begin(), std::make_move_iterator(steps.begin()),
+                             std::make_move_iterator(steps.end()));
+      return true;
+    }));
+    return true;
+  }
   // `sweep open`: every window open at that moment but the status bar and its chat log and the
   // shop's backdrop, which are the world's frame rather than windows.
   const bool allOpen = c.args.size() == 1 && c.args[0] == "open";
@@ -1608,10 +1625,11 @@ constexpr std::int32_t kStateFrames = 6;  // a tab's page or an opened list is d
 // A window's tips are part of it: before the summary the pointer rests on each control of the open
 // windows in turn and the visibility check judges the frame with its tip; then it goes back. Not
 // while a button is held (that would drag) or the client is quitting, nor on the road, where the
-// server's timing decides from run to run what lies under the pointer when.
-void SweepControlTips(std::deque<Step>& steps) {
+// server's timing decides from run to run what lies under the pointer when, unless the scenario
+// asks for it (`sweep states`, once the road has settled and its windows are its own).
+void SweepControlTips(std::deque<Step>& steps, bool asked) {
   Runner& r = *g_runner;
-  if (r.road || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
+  if ((r.road && !asked) || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
   const std::int32_t x0 = r.mouseX, y0 = r.mouseY;
   const vis::Rect screen{0, 0, Gfx_GetScreenWidth(), Gfx_GetScreenHeight()};
   for (const vis::Window& w : OpenWindowsNow()) {
@@ -1641,68 +1659,136 @@ void SweepControlTips(std::deque<Step>& steps) {
   steps.push_back(Frames(kTipFrames));
 }
 
+// A control by its name and place: a control a tab or a page brings is not among those before.
+std::string ControlPlace(const vis::Control& c) {
+  return c.name + " " + std::to_string(c.rect.x1) + "," + std::to_string(c.rect.y1) + "-" + std::to_string(c.rect.x2) +
+         "," + std::to_string(c.rect.y2);
+}
+
 // Closes every menu open now that was not open before (`before`, the menus then open).
 void CloseMenusOpenedSince(const std::vector<std::int32_t>& before) {
   for (std::int32_t id = 0; id < kMenuIdCount; ++id)
     if (Menu_GetInstance(id) != nullptr && std::find(before.begin(), before.end(), id) == before.end()) Menu_Close(id);
 }
 
-// Every state of every open window (probe_states.h): its state control clicked, the frame judged
-// (its findings' lines end in the state's name), then back as the state says, and every menu the
-// click opened closed. A control that is gone by its turn (its window closed) is passed over. As
-// the tips, not on the road nor while a button is held.
-void SweepWindowStates(std::deque<Step>& steps) {
+// One state's turn (probe_states.h): its state control clicked, the frame judged (its findings'
+// lines end in the state's name), the states under it planned on the window as it stands then and
+// their turns run in their place, then back as the state says and every menu the click opened
+// closed; the window must then be as it was before the click (a way back that does not bring it
+// back fails the run: the states after it would be judged on another page). A control that is
+// gone by its turn (its window closed) is passed over.
+std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
+  struct Turn {
+    bool shown = false;  // the state control was clicked
+    bool back = false;   // and the way back
+    std::vector<std::int32_t> open;  // the menus open before the click
+    std::string before;  // the window then (WindowStateSignature)
+    std::size_t line = 0;  // its line among the states shown
+    std::set<std::string> controls;  // the window's controls then, by name and place
+  };
+  auto turn = std::make_shared<Turn>();
+  auto press = [](const WindowState& state, bool home) {
+    std::int32_t x = 0, y = 0;
+    if (!StateControlCentre(state, home, &x, &y)) return false;
+    PostMove(x, y);
+    PostButton(false, true);
+    return true;
+  };
+  std::vector<Step> steps;
+  steps.push_back(Action([state, turn, press](std::string*) {
+    for (std::int32_t id = 0; id < kMenuIdCount; ++id)
+      if (Menu_GetInstance(id) != nullptr) turn->open.push_back(id);
+    const std::vector<vis::Window> windows = OpenWindowsNow();
+    turn->before = WindowStateSignature(windows, state.key);
+    if (const vis::Window* w = FindStateWindow(windows, state.key))
+      for (const vis::Control& c : w->controls) turn->controls.insert(ControlPlace(c));
+    turn->shown = press(state, false);
+    return true;
+  }));
+  steps.push_back(Frames(kClickFrames));
+  steps.push_back(Action([turn](std::string*) {
+    if (turn->shown) PostButton(false, false);
+    return true;
+  }));
+  steps.push_back(Frames(kStateFrames));
+  steps.push_back(Action([state, turn, depth](std::string*) {
+    if (!turn->shown) return true;
+    const std::vector<vis::Window> windows = OpenWindowsNow();
+    const vis::Window* w = FindStateWindow(windows, state.key);
+    turn->line = g_runner->statesShown.size();
+    g_runner->statesShown.push_back((w != nullptr ? w->name : state.window) + ": " + state.label);
+    NoteVisibility(false, state.label + " of " + (w != nullptr ? w->name : state.window));
+    if (w == nullptr) return true;
+    std::vector<Step> under;
+    // The tips of the controls a tab or a page brings (not there before the click) are part of it.
+    if (state.kind <= StateKind::Page) {
+      const vis::Rect screen{0, 0, Gfx_GetScreenWidth(), Gfx_GetScreenHeight()};
+      for (const vis::Control& c : w->controls) {
+        const vis::Rect on = vis::Intersect(c.rect, screen);
+        if (!c.clickable || c.openList || on.empty() || turn->controls.count(ControlPlace(c)) != 0) continue;
+        const std::int32_t x = (on.x1 + on.x2) / 2, y = (on.y1 + on.y2) / 2;
+        under.push_back(Action([x, y](std::string*) {
+          PostMove(x, y);
+          return true;
+        }));
+        under.push_back(Frames(kTipFrames));
+        under.push_back(Action([tip = "tip " + c.name + " of " + w->name + " in " + state.label](std::string*) {
+          NoteVisibility(true, tip);
+          return true;
+        }));
+      }
+    }
+    // The states under this one, each judged and left before this one is.
+    if (depth + 1 < kMaxStateDepth)
+      for (const WindowState& s : PlanStatesUnder(*w, state))
+        for (Step& step : StateTurn(s, depth + 1)) under.push_back(std::move(step));
+    g_runner->steps.insert(g_runner->steps.begin(), std::make_move_iterator(under.begin()),
+                           std::make_move_iterator(under.end()));
+    return true;
+  }));
+  steps.push_back(Action([state, turn, press](std::string*) {
+    if (!turn->shown) return true;
+    CloseMenusOpenedSince(turn->open);
+    if (state.back == WindowState::kClickHome) turn->back = press(state, true);
+    else if (state.back == WindowState::kClickAgain) turn->back = press(state, false);
+    return true;
+  }));
+  steps.push_back(Frames(kClickFrames));
+  steps.push_back(Action([turn](std::string*) {
+    if (turn->back) PostButton(false, false);
+    return true;
+  }));
+  steps.push_back(Frames(kStateFrames));
+  // A window the way back opened (a tab that opens the bag beside its window) goes too; then the
+  // window must be as it was.
+  steps.push_back(Action([state, turn](std::string*) {
+    if (!turn->shown) return true;
+    CloseMenusOpenedSince(turn->open);
+    return true;
+  }));
+  steps.push_back(Frames(kClickFrames));
+  steps.push_back(Action([state, turn](std::string*) {
+    if (!turn->shown) return true;
+    const std::string after = WindowStateSignature(OpenWindowsNow(), state.key);
+    if (after == turn->before) return true;
+    g_runner->statesShown[turn->line] += " (NOT BACK)";
+    g_runner->result.checkFailures.push_back("window states: " + state.window + " is not back from " + state.label +
+                                               (state.back == WindowState::kClickHome ? " by " + state.home : std::string()) +
+                                               " (before: " + turn->before + "; after: " + after + ")");
+    return true;
+  }));
+  return steps;
+}
+
+// Every state of every open window, each window's in turn (StateTurn). As the tips, not on the
+// road (unless the scenario asks, `sweep states`) nor while a button is held.
+void SweepWindowStates(std::deque<Step>& steps, bool asked) {
   Runner& r = *g_runner;
-  if (r.road || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
+  if ((r.road && !asked) || r.buttons != 0 || (ClientStateFlags & client_state::kQuit) || !r.result.error.empty()) return;
   const std::int32_t x0 = r.mouseX, y0 = r.mouseY;
   const std::vector<WindowState> states = PlanWindowStates(OpenWindowsNow());
-  for (const WindowState& state : states) {
-    struct Turn {
-      bool shown = false;  // the state control was clicked
-      bool back = false;   // and the way back
-      std::vector<std::int32_t> open;  // the menus open before the click
-    };
-    auto turn = std::make_shared<Turn>();
-    auto press = [](const std::string& window, const std::string& control) {
-      std::int32_t x = 0, y = 0;
-      if (!StateControlCentre(window, control, &x, &y)) return false;
-      PostMove(x, y);
-      PostButton(false, true);
-      return true;
-    };
-    steps.push_back(Action([state, turn, press](std::string*) {
-      for (std::int32_t id = 0; id < kMenuIdCount; ++id)
-        if (Menu_GetInstance(id) != nullptr) turn->open.push_back(id);
-      turn->shown = press(state.window, state.control);
-      return true;
-    }));
-    steps.push_back(Frames(kClickFrames));
-    steps.push_back(Action([turn](std::string*) {
-      if (turn->shown) PostButton(false, false);
-      return true;
-    }));
-    steps.push_back(Frames(kStateFrames));
-    steps.push_back(Action([state, turn, press](std::string*) {
-      if (!turn->shown) return true;
-      g_runner->statesShown.push_back(state.window + ": " + state.label);
-      NoteVisibility(false, state.label + " of " + state.window);
-      CloseMenusOpenedSince(turn->open);
-      if (state.back == WindowState::kClickHome) turn->back = press(state.window, state.home);
-      else if (state.back == WindowState::kClickAgain) turn->back = press(state.window, state.control);
-      return true;
-    }));
-    steps.push_back(Frames(kClickFrames));
-    steps.push_back(Action([turn](std::string*) {
-      if (turn->back) PostButton(false, false);
-      return true;
-    }));
-    steps.push_back(Frames(kStateFrames));
-    // A window the way back opened (a tab that opens the bag beside its window) goes too.
-    steps.push_back(Action([turn](std::string*) {
-      if (turn->shown) CloseMenusOpenedSince(turn->open);
-      return true;
-    }));
-  }
+  for (const WindowState& state : states)
+    for (Step& step : StateTurn(state, 0)) steps.push_back(std::move(step));
   if (states.empty()) return;
   steps.push_back(Action([x0, y0](std::string*) {
     PostMove(x0, y0);
@@ -3284,12 +3370,12 @@ void RunSteps() {
           r.tipsSwept = true;
           // The scenario's own last frame first: what it shows needs no state's name.
           NoteVisibility();
-          SweepControlTips(r.steps);
+          SweepControlTips(r.steps, false);
           if (!r.steps.empty()) continue;
         }
         if (!r.statesSwept) {
           r.statesSwept = true;
-          SweepWindowStates(r.steps);
+          SweepWindowStates(r.steps, false);
           if (!r.steps.empty()) continue;
         }
         EmitVisibility();

@@ -545,6 +545,7 @@ struct FrameReader {
           const hButton* b = hButton::Find(o);
           const LayoutControl* l = b == nullptr ? Layout_FindElement(o) : nullptr;
           c.openList = (b != nullptr && b->IsOpenListRow()) || (l != nullptr && l->record.custom == CUSTOM_COMBO_CHILD);
+          if (b != nullptr) c.picture = b->shape;
           if (l != nullptr && l->record.custom == CUSTOM_COMBO) c.role = vis::Control::kDropDown;
           if (auto t = kitTabs.find(o); t != kitTabs.end()) {
             c.role = vis::Control::kTab;

@@ -124,6 +124,9 @@ struct Control {
   enum Role : std::uint8_t { kPlain, kTab, kDropDown };
   Role role = kPlain;
   bool selected = false;
+  // The picture its kit set on it (a form button's, -1 for none): a row of tabs drawn by the form
+  // kit shows the tab chosen by a picture of its own.
+  std::int32_t picture = -1;
 };
 
 struct Window {
