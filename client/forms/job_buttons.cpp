@@ -10,6 +10,7 @@
 #include "client/menu/kit/menu_registry.h"
 #include "client/menu/kit/widgets.h"
 #include "client/menu/kit/window_elements.h"
+#include "client/pregame/pregame_kit.h"
 #include "client/tables/text_layout.h"
 #include "client/tables/record_accessors.h"
 #include "client/world/player_rules.h"
@@ -142,12 +143,15 @@ void Form_JobButtonCallback(SceneObject* button, std::int32_t event, std::int32_
     return;
   }
   if (event != ElementEvent_Draw) return;
+  // Lit as the four job buttons beside it are: the red caption of the button under the pointer
+  // on the dark hot face (red reads on no pale face), and only when the pointer is on this button
+  // and not on a window lying over it.
+  const bool hot = pregamekit::HotFace(button, Menu_IsHot(button) != 0);
   const bool down = Menu_IsPressedOrInactive(button) != 0;
   const std::int32_t width = button->collideX2 - button->collideX1, height = button->collideY2 - button->collideY1;
   const std::int32_t y = button->y + button->collideY1 + (height - Text_LineHeight(0)) / 2 + (down ? 2 : 0);
   Text_DrawCenteredFaded(0, 0, button->x + button->collideX1, y, World_GetJobName(id == kJobButton5 ? 5 : 6, 0),
-                         button->plane, 0, 0, 0, 300000, 300000, Menu_IsMouseOverElement(button) ? 2 : 9, width,
-                         down ? 8 : 16);
+                         button->plane, 0, 0, 0, 300000, 300000, hot ? 2 : 9, width, down && !hot ? 8 : 16);
 }
 
 void* Form_ToggleCharacterWindow(void*) {

@@ -815,7 +815,7 @@ void Login_ButtonCallback2(SceneObject* element, std::int32_t event, std::int32_
   std::int32_t x = 0, y = 0, bw = 0, bh = 0;
   Menu_GetRect(element, &x, &y, &bw, &bh);
   const bool down = Menu_IsPressedOrInactive(element) != 0;
-  const bool hot = pregamekit::HotFace(element, Menu_IsMouseOverElement(element) != 0);
+  const bool hot = pregamekit::HotFace(element, Menu_IsHot(element) != 0);
   const std::int32_t ty = y + std::max(0, (bh - Text_LineHeight(1)) / 2) + (down ? 2 : 0);
   Text_DrawCenteredFaded(1, 0, x, ty, text, element->plane, 0, x, y, x + bw, y + bh + 2, hot ? 2 : 9, bw,
                          down && !hot ? 8 : 16);

@@ -85,6 +85,8 @@ const std::vector<SampleText> kScreenNames = {
     {30021, "青鋼劍"}, {30022, "鍛造精良的長劍，適合初學的武者。"}, {24173, "種類："}, {20321, "武器"},
     {24014, "武器類型"}, {24000, "數量："}, {24023, "重量："}, {24262, "強化次數"}, {24024, "攻擊速度"},
     {24208, "Lv%d %s"}, {24049, "抗昏迷"}, {24209, "觸發 %d/%d"},
+    // The bag's compare tip names the worn item "青鋼劍(已裝備)".
+    {5000412, "已裝備"},
     // The own officer title's tooltip on the status bar (the title "平民" is text 22482).
     // The HUD's status icon tips, the skill charge and game-time tips, the potion buttons.
     {21153, "中毒"}, {21159, "麻痺"}, {21161, "攻擊提升"}, {21162, "防禦提升"}, {21111, "燃燒"},

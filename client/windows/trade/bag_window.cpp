@@ -424,7 +424,10 @@ void Win_Bag_ShowEquipCompareTip(SceneObject* cell, const CarriedItem* item, std
   if (p == 0 || p == 2 || p == 7) positions[1] = p + 1;
   std::int32_t screenW = 0, screenH = 0;
   Gfx_GetScreenSize(&screenW, &screenH);
-  const std::int32_t tipLeft = cell->x + 17;
+  // The hovered item's tip was placed just before, centred on the cell's anchor and moved inside
+  // the screen: the compare tips line up against the box as it was placed, not against the
+  // anchor (which is its middle), so that none of them lies over its lines.
+  const std::int32_t tipLeft = ItemText_GetTipFrame().x;
   const bool toLeft = tipLeft + mainWidth / 2 > screenW / 2;
   std::int32_t edge = toLeft ? tipLeft : tipLeft + mainWidth + 2;
   for (std::int32_t pos : positions) {
