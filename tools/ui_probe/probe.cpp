@@ -658,7 +658,12 @@ std::string DescribeObject(SceneObject* o) {
   const std::int32_t kind = Obj_GetKindTag(o);
   const std::int32_t menu = Menu_FindId(o);
   ElementView view(o);
-  s << "slot " << Obj_GetSlotIndex(o) << " ";
+  // On the road the server's pushes meet the frames as the clock has them, so how many objects
+  // were made before this one differs from run to run: the slot is left out there.
+  if (g_runner != nullptr && g_runner->road != nullptr)
+    s << "slot - ";
+  else
+    s << "slot " << Obj_GetSlotIndex(o) << " ";
   if (kind == ElementKind_Button) {
     s << "button";
   } else if (kind == ElementKind_EditBox) {
