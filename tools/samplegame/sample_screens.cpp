@@ -1545,6 +1545,15 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
         }
       });
     });
+  // The soul-changing stone (15606) the card swap page shows twice: a violet gem with a pale
+  // swirl, never a flat square of one colour, which reads as a picture left out.
+  add("Shape\\Item\\15606.shp", [] {
+    return Icon(34, 34, Rgb(40, 30, 56), [](Canvas& c) {
+      c.Ellipse(17, 17, 12, 10, Rgb(150, 70, 200));
+      c.Ellipse(17, 17, 7, 5, Rgb(200, 150, 235), 2);
+      c.Ellipse(13, 13, 2, 2, Rgb(245, 235, 255));
+    });
+  });
   add("Shape\\Item\\0950.shp", [] {
     return Icon(34, 34, Rgb(60, 40, 30), [](Canvas& c) {
       c.Rect(8, 6, 26, 28, Rgb(150, 110, 60));
