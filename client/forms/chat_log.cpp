@@ -37,7 +37,7 @@ constexpr std::int32_t kSystemColour = 63187;
 constexpr std::int32_t kLinkColour = 2047, kTimeColour = 65512, kLogFill = 8452;
 constexpr std::int32_t kRowPitch = 17, kRowHeight = 16;
 constexpr std::int32_t kTabFirstId = 34938, kTabFirstText = 21402;
-constexpr std::int32_t kSubtitleClose = 43520, kSubtitleNail = 43521;
+constexpr std::int32_t kSubtitleClose = 43520, kSubtitleNail = 43521, kStripWidth = 20;
 constexpr std::int32_t kTabChannel[9] = {0, 0, 1, 2, 3, 5, 8, 0, 0};
 
 struct LogLine {
@@ -117,8 +117,9 @@ class hForm_WideSubtitle : public hForm {
     SceneObject* w = window();
     if (w == nullptr) return;
     width_ = w->x - LogScreenWidth() / 2 - 110;
+    // The strip is as wide as its close button (20), which a 19-wide strip left a column out of.
     height_ = LogScreenHeight() - w->y - 240;
-    SetHitSize(19, height_);
+    SetHitSize(kStripWidth, height_);
     movable = 1;
     g_log.wideWidth = std::max(1, static_cast<std::int32_t>(width_ / 8.4));
     visibleRows_ = std::max(1, height_ / kRowPitch);
@@ -126,7 +127,9 @@ class hForm_WideSubtitle : public hForm {
     close_->id = kSubtitleClose;
     close_->Create(0, 0, "Shape\\Menu\\Btn06_1.SHP", 2);
     scroll_ = new hScroll(this);
-    scroll_->Create(1, 18, height_ - 62, 1, false, visibleRows_);
+    // The bar's track ends 6 rows sooner than H - 62, so its down arrow ends where the nail
+    // button starts (H - 18) instead of covering the nail's top.
+    scroll_->Create(1, 18, height_ - 68, 1, false, visibleRows_);
     scroll_->SetWheelArea(0, 0, 20, height_);
     nail_ = new hButton(this, this);
     nail_->id = kSubtitleNail;
@@ -144,7 +147,8 @@ class hForm_WideSubtitle : public hForm {
     g_log.pinned = pinned_;
     if (pinned_) {
       SetPos(w->x - width_, w->y);
-      SetHitSize(width_, height_);
+      // The buttons and the bar stand in the strip right of the log: the window holds them.
+      SetHitSize(width_ + kStripWidth, height_);
       close_->SetPos(width_, 0);
       nail_->SetPos(width_, height_ - 18);
       nail_->SetShape("Shape\\Menu\\btnNail2.SHP");
@@ -152,7 +156,7 @@ class hForm_WideSubtitle : public hForm {
       scroll_->SetWheelArea(0, 0, width_, height_);
     } else {
       SetPos(w->x + width_, w->y);
-      SetHitSize(19, height_);
+      SetHitSize(kStripWidth, height_);
       close_->SetPos(0, 0);
       nail_->SetPos(0, height_ - 18);
       nail_->SetShape("Shape\\Menu\\btnNail.SHP");
@@ -185,7 +189,8 @@ class hForm_WideSubtitle : public hForm {
     SceneObject* w = window();
     if (w == nullptr) return;
     const std::int32_t left = pinned_ ? w->x : w->x - width_, top = w->y;
-    Menu_FillBox(left, top, left + width_, top + height_, w->plane, kLogFill, kFillBlend);
+    // A covering fill: a see-through one let the sky and the ground wash out the light lines.
+    Menu_FillBox(left, top, left + width_, top + height_, w->plane, kLogFill, kFillSolid);
     SceneObject* bar = scroll_ != nullptr ? scroll_->object() : nullptr;
     const std::int32_t from = bar != nullptr ? Obj_GetValue(bar) : 0;
     const LogList& list = g_log.wide[static_cast<std::size_t>(g_log.tab)];
@@ -194,10 +199,19 @@ class hForm_WideSubtitle : public hForm {
       if (i >= list.size()) break;
       const LogLine& line = list[i];
       const std::int32_t y = top + 2 + kRowPitch * k;
-      Text_Draw(1, 0, left + 3, y, line.text.c_str(), w->plane, 0, 0, 0, 300000, 300000,
+      // An entry is one row: a "#" in it (the party channel's mark) is shown, never taken as a
+      // line break over the next entry. Its time stands in its own colour before the text
+      // rather than drawn again over it.
+      std::int32_t x = left + 3;
+      const char* text = line.text.c_str();
+      if (LogHasTime(line.text)) {
+        const std::string time = line.text.substr(0, 5);
+        Text_Draw(1, kTextHashDrawn, x, y, time.c_str(), w->plane, 0, 0, 0, 300000, 300000, kTimeColour);
+        x += Text_MeasureWidth(line.text.substr(0, 6).c_str(), 1, 1);
+        text += 6;
+      }
+      Text_Draw(1, kTextHashDrawn, x, y, text, w->plane, 0, 0, 0, 300000, 300000,
                 static_cast<std::uint32_t>(line.colour));
-      if (LogHasTime(line.text))
-        Text_Draw(1, 0, left + 3, y, line.text.substr(0, 5).c_str(), w->plane, 0, 0, 0, 300000, 300000, kTimeColour);
     }
     if (scroll_ != nullptr) scroll_->Paint();
     hForm::Paint();

@@ -12,6 +12,7 @@
 #include "client/shell/input_state.h"
 #include "client/tables/text_layout.h"
 #include "client/world/pulse.h"
+#include "engine/objects/control_fields.h"
 #include "engine/objects/controls.h"
 #include "engine/objects/object_defs.h"
 #include "engine/objects/object_pool.h"
@@ -196,7 +197,12 @@ std::int32_t hScroll::GetLength() {
 }
 
 void hScroll::SetPos(std::int32_t x, std::int32_t y) {
-  if (SceneObject* bar = object()) ElementView(bar).setPos(x, y);
+  SceneObject* bar = object();
+  if (bar == nullptr) return;
+  ElementView(bar).setPos(x, y);
+  // The bar places itself (and its arrows and thumb after it) from its offset word every frame:
+  // that word moves it; the element position alone is only remembered.
+  ctl::Offset(bar) = Obj_PackOffset(x, y);
 }
 
 void hScroll::GetPos(std::int32_t* x, std::int32_t* y) {

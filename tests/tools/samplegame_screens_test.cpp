@@ -18,6 +18,7 @@
 #include "engine/resource/pak.h"
 #include "engine/resource/shape_bank.h"
 #include "engine/platform/os/text.h"
+#include "engine/resource/shape_image.h"
 #include "engine/resource/shape_names.h"
 #include "tests/support/sample_game_dir.h"
 #include "tools/samplegame/sample_cards.h"
@@ -181,6 +182,31 @@ TEST_F(SampleScreens, PicturesFitThePlacesWindowsGiveThem) {
     ASSERT_TRUE(size(map, &w, &h)) << map;
     EXPECT_GE(w * 6 / 10, 1024 - 10) << map;
     EXPECT_GE(h * 6 / 10, 611 - 15) << map;
+  }
+  Shape_FreeBank();
+}
+
+// The card pages' material icons (the jade, the six soul stones and the soul-changing stone the
+// swap page shows twice) are pictures of things: none is a flat square of pure magenta, the
+// colour a player takes for a picture left out of the game.
+TEST_F(SampleScreens, TheCardMaterialIconsAreNoMagentaSquares) {
+  const std::string dir = std::filesystem::current_path().string();
+  ASSERT_EQ(Shape_InitBank(dir.c_str(), Win_Util_ResolveDataPath("DATA\\SHAPENAME.TBL"), 1 << 24, 0), 1);
+  std::vector<int> codes = {15492};
+  for (int code = 15600; code <= 15606; ++code) codes.push_back(code);
+  for (const int code : codes) {
+    const std::string name = "Shape\\Item\\" + std::to_string(code) + ".shp";
+    const ShapeImage* s = Shape_GetData(Shape_LookupName(name.c_str()));
+    ASSERT_NE(s, nullptr) << name;
+    std::int32_t pixels = 0, magenta = 0;
+    const ShapeRun* run = ShapeImage_FirstRun(s);
+    for (std::int32_t r = 0; r < s->runCount; ++r, run = ShapeRun_Next(run)) {
+      const std::uint16_t* p = ShapeRun_Pixels(run);
+      for (std::int32_t k = 0; k < run->count; ++k) magenta += p[k] == 0xF81F ? 1 : 0;
+      pixels += run->count;
+    }
+    EXPECT_GT(pixels, 0) << name;
+    EXPECT_LT(magenta * 2, pixels) << name << ": " << magenta << " of " << pixels << " pixels pure magenta";
   }
   Shape_FreeBank();
 }

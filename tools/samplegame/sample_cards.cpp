@@ -127,13 +127,12 @@ std::vector<SampleCardPanel> SampleCardPanels() {
     p.push_back({"Shape\\Menu\\ks01_" + std::to_string(k) + ".shp", 970, 40, kCardTabBar});
     p.push_back({"Shape\\Menu\\ks12_" + std::to_string(k) + ".shp", 34, 34, static_cast<unsigned short>(0x2104 * k)});
   }
-  // The icons of the jade, the six soul stones (each of its own colour) and the soul-changing
-  // stone, and each card's standing figure.
+  // The icons of the jade and the six soul stones (each of its own colour), and each card's
+  // standing figure. The soul-changing stone's icon is drawn with the screens' pictures.
   p.push_back({"SHAPE\\ITEM\\15492.SHP", 34, 34, 0x07FF});
   static const unsigned short kSoulStoneColours[6] = {0xFFFF, 0x07E0, 0x001F, 0x801F, 0xFD20, 0xF800};
   for (int i = 0; i < 6; ++i)
     p.push_back({"SHAPE\\ITEM\\" + std::to_string(15600 + i) + ".SHP", 34, 34, kSoulStoneColours[i]});
-  p.push_back({"SHAPE\\ITEM\\15606.SHP", 34, 34, 0xF81F});
   for (int i = 0; i < kSampleCardCount; ++i)
     p.push_back({"Shape\\NPCBody\\" + std::to_string(kSampleCardFirstId + i) + "\\w01\\w0001.shp", 40, 80,
                  static_cast<unsigned short>(0x0841 * static_cast<unsigned>(i + 3))});

@@ -1331,6 +1331,7 @@ const std::vector<SampleText> kEnhanceNames = {
     {940015, "兵法殘頁"}, {940020, "八門鑰匙"}, {940021, "八門精華"}, {940022, "八門玉"}, {940023, "八門石"},
     {940024, "護門符"}, {940025, "八門鑰匙（綁定）"}, {940026, "八門精華（綁定）"}, {940027, "八門玉（綁定）"},
     {940028, "八門石（綁定）"}, {940029, "護門符（綁定）"}, {940030, "八門晶"}, {940031, "八門晶（綁定）"},
+    {940040, "勢力旗杆"}, {940041, "勢力旗布"}, {940042, "建勢令"},
 };
 
 // The battle-skill windows' boards, bars, slots and skill faces; the eight-gates ring with its
@@ -1546,6 +1547,15 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
         }
       });
     });
+  // The soul-changing stone (15606) the card swap page shows twice: a violet gem with a pale
+  // swirl, never a flat square of one colour, which reads as a picture left out.
+  add("Shape\\Item\\15606.shp", [] {
+    return Icon(34, 34, Rgb(40, 30, 56), [](Canvas& c) {
+      c.Ellipse(17, 17, 12, 10, Rgb(150, 70, 200));
+      c.Ellipse(17, 17, 7, 5, Rgb(200, 150, 235), 2);
+      c.Ellipse(13, 13, 2, 2, Rgb(245, 235, 255));
+    });
+  });
   add("Shape\\Item\\0950.shp", [] {
     return Icon(34, 34, Rgb(60, 40, 30), [](Canvas& c) {
       c.Rect(8, 6, 26, 28, Rgb(150, 110, 60));

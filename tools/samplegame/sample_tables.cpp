@@ -70,7 +70,11 @@ std::string SampleItemTable2() {
          "[item]\r\ncode = 26480\r\nname = 940026\r\nsell = 1\r\n"
          "[item]\r\ncode = 26481\r\nname = 940022\r\nsell = 1\r\n"
          "[item]\r\ncode = 26482\r\nname = 940027\r\nsell = 1\r\n"
-         "[item]\r\ncode = 950\r\nname = 940014\r\ntype = 0x20200020\r\nsell = 1\r\n" +
+         "[item]\r\ncode = 950\r\nname = 940014\r\ntype = 0x20200020\r\nsell = 1\r\n"
+         "; The founding goods a new force's flag takes: a pole, its cloth and the founding order.\r\n"
+         "[item]\r\ncode = 7142\r\nname = 940040\r\nsell = 1\r\n"
+         "[item]\r\ncode = 7143\r\nname = 940041\r\nsell = 1\r\n"
+         "[item]\r\ncode = 7144\r\nname = 940042\r\nsell = 1\r\n" +
          SampleAssistantSupplyItems();
 }
 

@@ -74,6 +74,9 @@ constexpr AllowedOutside kAllowedOutside[] = {
     {15, {0, -40, 4096, 0}, "header strip and news line above the table"},
     // The shortcut window's tip, centred above the button under the pointer.
     {23, {0, -40, 4096, 0}, "tip above the buttons"},
+    // The chat log's wide subtitle folded to its strip: the log lies left of the strip, out of
+    // its hit rectangle so that clicks there reach the world (pinned, the window holds it).
+    {92, {-4096, 0, 0, 4096}, "the log left of the folded strip"},
 };
 
 // Controls a window places over each other: a tab reaching into the close button's corner, a
