@@ -72,6 +72,7 @@ TEST_P(UiProbeScenario, MatchesGolden) {
   const fs::path shots = qvtest::ArtefactDir() / "ui_probe";
   fs::create_directories(shots);
   const ProbeRun r = RunProbe({"--golden", (Scenarios() / "golden").string(), "--shots", shots.string(),
+                               "--window-shots", (shots / "windows").string(),
                                (Scenarios() / (GetParam() + ".scn")).string()});
   EXPECT_EQ(r.exit, 0) << r.err;
 }

@@ -28,12 +28,14 @@ namespace {
 
 void Usage(FILE* to) {
   std::fprintf(to,
-               "usage: ui_probe [--game DIR] [--shots DIR] [--backend headless|sdl2] [--golden DIR [--update]] "
+               "usage: ui_probe [--game DIR] [--shots DIR] [--window-shots DIR] [--backend headless|sdl2] [--golden DIR [--update]] "
                "SCENARIO.scn\n"
                "Runs the client in this process on a game directory (default: a fresh sample game), with its\n"
                "connection going to a fake game server, and runs the scenario's commands between its frames.\n"
                "  --game DIR      the game directory to boot\n"
                "  --shots DIR     where relative screenshot names are written (default: the current directory)\n"
+               "  --window-shots DIR  a screenshot of each window the visibility check judges, DIR/<window>.png,\n"
+               "                  written by the first run that sees the window\n"
                "  --backend NAME  headless (default; virtual clock, in-memory screen) or sdl2 (a real window)\n"
                "  --golden DIR    compare the dumps with DIR/<scenario name>.txt; exit 1 with a diff when they differ\n"
                "  --update        write the golden file instead of comparing (every scenario's: ninja ui_probe_goldens)\n"
@@ -193,6 +195,8 @@ int main(int argc, char** argv) {
       o.gameDir = argv[++i];
     } else if (a == "--shots" && i + 1 < argc) {
       o.shotsDir = argv[++i];
+    } else if (a == "--window-shots" && i + 1 < argc) {
+      o.windowShotsDir = argv[++i];
     } else if (a == "--golden" && i + 1 < argc) {
       golden = argv[++i];
     } else if (a == "--update") {

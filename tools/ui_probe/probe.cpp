@@ -516,6 +516,7 @@ struct Runner {
   // The visibility check taken at every dump and at the end: each finding once, first seen first.
   std::vector<vis::Finding> visible;
   std::set<std::string> visibleSeen;
+  std::set<std::string> windowsShot;  // the windows this run has taken a screenshot of
   bool tipsSwept = false;  // the pointer has rested on each control before the summary
   bool statesSwept = false;  // and each state of each open window has been shown
   std::vector<std::string> statesShown;  // "window: state" of each state shown so
@@ -588,8 +589,45 @@ std::string FindingKey(const std::string& line) {
 // the HUD's texts move with the road's timing).
 // `state` names the state of a window the frame shows when the scenario's own steps did not lead
 // there ("tab 2", "tip button id 4"): it ends the lines of the findings first seen in it.
+// The window's name as a file name: letters and digits, the rest underscores.
+std::string WindowShotName(const std::string& window) {
+  std::string name;
+  for (const char c : window) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name + ".png";
+}
+
+// A screenshot of each open window not yet shot, for the reader of the check's findings. Taken
+// before the check, whose second renders may leave the back surface without a text.
+void ShootWindowsNow() {
+  Runner& r = *g_runner;
+  if (r.options.windowShotsDir.empty()) return;
+  std::vector<std::string> fresh;
+  for (const vis::Window& w : OpenWindowsNow())
+    if (r.windowsShot.insert(w.name).second) fresh.push_back(w.name);
+  if (fresh.empty()) return;
+  std::error_code ec;
+  const fs::path dir(r.options.windowShotsDir);
+  fs::create_directories(dir, ec);
+  void* pixels = nullptr;
+  std::int32_t pitch = 0, w = 0, h = 0;
+  Gfx_GetScreenSize(&w, &h);
+  if (Gfx_LockBackSurface(&pixels, &pitch) != 0 || pixels == nullptr) return;
+  for (const std::string& name : fresh) {
+    const fs::path path = dir / WindowShotName(name);
+    if (fs::exists(path, ec)) continue;
+    // Written aside and renamed, so a run in parallel never reads half a file.
+    const fs::path part = path.string() + "." + std::to_string(::getpid()) + ".part";
+    if (screenpng::WriteScreen(part.string(), static_cast<const std::uint16_t*>(pixels), pitch, w, h,
+                               Gfx_IsRgb555() != 0))
+      fs::rename(part, path, ec);
+    fs::remove(part, ec);
+  }
+  Gfx_UnlockBackSurface();
+}
+
 void NoteVisibility(bool pixelRulesOnly = false, const std::string& state = {}) {
   Runner& r = *g_runner;
+  ShootWindowsNow();
   for (vis::Finding& f : CheckVisibleNow(true)) {
     if (pixelRulesOnly && f.kind != vis::Kind::Text && f.kind != vis::Kind::Stray && f.kind != vis::Kind::Scroll) continue;
     // A finding the check's own table allows is no fault: it is not recorded.

@@ -99,6 +99,9 @@ struct RunOptions {
   std::string scenarioPath;
   std::string gameDir;   // the game directory the client boots
   std::string shotsDir;  // where relative screenshot names go
+  // When set, a screenshot of each window the check judges, named after the window; the first
+  // run to see a window writes it (runs in parallel may share the folder).
+  std::string windowShotsDir;
   bool sdl2 = false;     // the SDL2 backend (a real window) instead of the headless one
 };
 
