@@ -50,6 +50,12 @@ constexpr StateRow kStateRows[] = {
     {"menu 7", StateKind::Tab, "button id 13", nullptr},
     {"menu 7", StateKind::Tab, "button id 14", nullptr},
     {"menu 7", StateKind::Tab, "button id 15", nullptr},
+    // The assistant's five pages (each a window of its own under the page tabs; it opens on 打怪).
+    {"menu 55", StateKind::Tab, "button id 11", nullptr},
+    {"menu 55", StateKind::Tab, "button id 12", nullptr},
+    {"menu 55", StateKind::Tab, "button id 13", nullptr},
+    {"menu 55", StateKind::Tab, "button id 14", nullptr},
+    {"menu 55", StateKind::Tab, "button id 15", nullptr},
     // The eight gates' ring: its set picker opened, and the next ring page (back by the previous).
     {"menu 100", StateKind::List, "button id 1000", nullptr},
     {"menu 100", StateKind::Page, "button id 16", "button id 15"},
