@@ -1728,6 +1728,7 @@ std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
     std::string before;  // the window then (WindowStateSignature)
     std::size_t line = 0;  // its line among the states shown
     std::set<std::string> controls;  // the window's controls then, by name and place
+    std::set<std::string> windows;   // the windows open then, by name
   };
   auto turn = std::make_shared<Turn>();
   auto press = [](const WindowState& state, bool home) {
@@ -1743,6 +1744,7 @@ std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
       if (Menu_GetInstance(id) != nullptr) turn->open.push_back(id);
     const std::vector<vis::Window> windows = OpenWindowsNow();
     turn->before = WindowStateSignature(windows, state.key);
+    for (const vis::Window& w : windows) turn->windows.insert(w.name);
     if (const vis::Window* w = FindStateWindow(windows, state.key))
       for (const vis::Control& c : w->controls) turn->controls.insert(ControlPlace(c));
     turn->shown = press(state, false);
@@ -1782,9 +1784,17 @@ std::vector<Step> StateTurn(const WindowState& state, std::int32_t depth) {
       }
     }
     // The states under this one, each judged and left before this one is.
-    if (depth + 1 < kMaxStateDepth)
+    // A tab that shows its page as a window of its own (the assistant's pages) plans that window's
+    // states under it too.
+    if (depth + 1 < kMaxStateDepth) {
       for (const WindowState& s : PlanStatesUnder(*w, state))
         for (Step& step : StateTurn(s, depth + 1)) under.push_back(std::move(step));
+      if (state.kind <= StateKind::Page)
+        for (const vis::Window& page : windows)
+          if (turn->windows.count(page.name) == 0 && WindowKey(page.name) != state.key)
+            for (const WindowState& s : PlanStatesUnder(page, state))
+              for (Step& step : StateTurn(s, depth + 1)) under.push_back(std::move(step));
+    }
     g_runner->steps.insert(g_runner->steps.begin(), std::make_move_iterator(under.begin()),
                            std::make_move_iterator(under.end()));
     return true;
