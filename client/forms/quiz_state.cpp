@@ -181,8 +181,11 @@ class hListChangeReposnese : public hListOf<hListCRITEM> {
 void hListCRITEM::Draw() {
   auto* form = static_cast<hForm*>(parent());
   SceneObject* w = HostWindow();
-  if (form == nullptr || w == nullptr) return;
-  form->DrawShapeByName(x, y, "Shape\\Menu\\listItem01.SHP");
+  SceneObject* e = object();
+  if (form == nullptr || w == nullptr || e == nullptr) return;
+  // The row frame is wider than the city rows: cut to the row, it leaves the scroll bar beside
+  // the list uncovered.
+  Menu_DrawShapeFileInRect(e, "Shape\\Menu\\listItem01.SHP", 0, 0, 0, 0, 0, width, height);
   const std::int32_t row = GetRow();
   const std::uint32_t v =
       list != nullptr && row >= 0 && row < static_cast<std::int32_t>(list->rows.size())
@@ -198,8 +201,6 @@ void hListCRITEM::Draw() {
   const std::uint32_t colour = inside ? 5u : 1u;
   char number[16];
   Text_FormatSafe(number, sizeof number, "%d", {row + 1});
-  SceneObject* e = object();
-  if (e == nullptr) return;
   Menu_DrawTextDefault(e, number, 12, 2, 30, 34, 1, 0, colour, 2, kAlignCentre, kAlignCentre);
   Menu_DrawTextDefault(e, QuizTextOf(stage->name), 60, 2, 250, 34, 1, 0, colour, 2, kAlignLeft, kAlignCentre);
 }

@@ -158,6 +158,9 @@ SceneObject* Obj_CreateScrollBarH(SceneObject* parent, int32_t x, int32_t y, con
 int32_t Obj_SetScroll(SceneObject* bar, int32_t length, int32_t position, int32_t page, int32_t step,
                       int32_t notify);
 void Obj_SetScrollAlwaysVisible(SceneObject* bar);
+// Leaves a bar with its thumb and arrows out of the coming frame's drawing, for a bar that
+// another window on the same plane covers: the bar's parts are drawn after every window body there.
+void Obj_HideScrollThisFrame(SceneObject* bar);
 void Obj_RefreshScroll(SceneObject* bar);
 // Wheel (and, with `lines` negative, key) scrolling; the low bits give the rows per notch.
 int32_t Obj_ScrollByInput(SceneObject* bar, int32_t lines);

@@ -222,6 +222,13 @@ int32_t Obj_SetScroll(SceneObject* bar, int32_t length, int32_t position, int32_
 
 void Obj_SetScrollAlwaysVisible(SceneObject* bar) { bar->stateFlags |= kCtlAlwaysVisible; }
 
+void Obj_HideScrollThisFrame(SceneObject* bar) {
+  if (bar == nullptr) return;
+  const Parts parts = PartsOf(bar);
+  for (SceneObject* p : {bar, parts.thumb, parts.back, parts.forward})
+    if (p != nullptr) p->stateFlags |= kObjSkipDrawOnce;
+}
+
 void Obj_RefreshScroll(SceneObject* bar) {
   if (!bar) return;
   Obj_SetScroll(bar, -1, Value(bar), 0, 0, 0);

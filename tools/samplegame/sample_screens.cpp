@@ -10,6 +10,7 @@
 
 #include "tools/samplegame/sample_layouts.h"
 #include "tools/samplegame/sample_figures.h"
+#include "tools/samplegame/sample_cards.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1555,6 +1556,81 @@ void AddEnhancePainters(const std::function<void(const std::string&, std::functi
       c.Ellipse(17, 17, 7, 5, Rgb(200, 150, 235), 2);
       c.Ellipse(13, 13, 2, 2, Rgb(245, 235, 255));
     });
+  });
+  // The incarnation jade (15492) and the six soul stones (15600..15605, white, green, blue,
+  // violet, orange, red): cut gems on a dark cell, each of its own colour.
+  static const std::uint16_t kGemColours[7] = {Rgb(80, 220, 220),  Rgb(235, 235, 240), Rgb(70, 200, 90), Rgb(70, 110, 230),
+                                               Rgb(160, 80, 210), Rgb(240, 150, 40),  Rgb(220, 50, 50)};
+  for (int k = 0; k < 7; ++k)
+    add("Shape\\Item\\" + std::to_string(k == 0 ? 15492 : 15599 + k) + ".shp", [k] {
+      return Icon(34, 34, Rgb(34, 38, 52), [k](Canvas& c) {
+        const std::uint16_t gem = kGemColours[k];
+        for (int y = 0; y < 11; ++y) c.Rect(17 - y, 7 + y, 17 + y, 7 + y, y < 4 ? Lighter(gem) : gem);
+        for (int y = 0; y < 10; ++y) c.Rect(8 + y, 18 + y, 26 - y, 18 + y, Darker(gem));
+        c.Line(12, 12, 15, 9, Rgb(250, 250, 255));
+      });
+    });
+  // The cards' standing figures (NPC bodies 2150..2161, 40 x 80): a figure in a robe of the
+  // card's own colour, drawn with the figure's feet at the bottom of the picture.
+  for (int i = 0; i < kSampleCardCount; ++i)
+    add("Shape\\NPCBody\\" + std::to_string(kSampleCardFirstId + i) + "\\w01\\w0001.shp", [i] {
+      static const std::uint16_t kRobes[6] = {Rgb(60, 120, 200), Rgb(190, 60, 60),  Rgb(60, 150, 80),
+                                              Rgb(150, 90, 190), Rgb(200, 150, 50), Rgb(90, 90, 100)};
+      const std::uint16_t robe = kRobes[i % 6], skin = Rgb(236, 196, 150);
+      Canvas c(40, 80);
+      c.Ellipse(20, 12, 7, 8, skin);
+      c.Rect(13, 4, 27, 7, Rgb(50, 36, 26));
+      for (int y = 21; y < 62; ++y) c.Rect(20 - 7 - (y - 21) / 6, y, 20 + 7 + (y - 21) / 6, y, robe);
+      c.Rect(19, 22, 21, 60, Darker(robe));
+      c.Line(12, 24, 7, 46, robe, 4);
+      c.Line(27, 24, 32, 46, robe, 4);
+      c.Rect(13, 62, 17, 76, Rgb(50, 50, 60));
+      c.Rect(23, 62, 27, 76, Rgb(50, 50, 60));
+      c.Rect(11, 76, 18, 79, Rgb(30, 30, 36));
+      c.Rect(22, 76, 29, 79, Rgb(30, 30, 36));
+      return c.p;
+    });
+  // The first card's rider, four pictures drawn one over another from one corner: its shield,
+  // its horse, its body in the spear's pose 3 (frame 9) and the spear. Together they fill
+  // 90 x 80 pixels, above the transform button that the preview stands over.
+  add("Shape\\GenShield\\3003\\w01\\w0001.shp", [] {
+    Canvas c(90, 80);
+    c.Ellipse(58, 34, 9, 10, kGold);
+    c.Ellipse(58, 34, 7, 8, Rgb(190, 40, 40));
+    c.Ellipse(58, 34, 2, 2, kGold);
+    c.Line(53, 29, 55, 27, Rgb(240, 130, 130));
+    return c.p;
+  });
+  add("Shape\\Horse\\3002\\w01\\w0001.shp", [] {
+    const std::uint16_t coat = Rgb(150, 95, 50), dark = Rgb(90, 55, 30);
+    Canvas c(90, 80);
+    for (const int x : {30, 38, 60, 68}) c.Line(x, 52, x, 76, dark, 3);
+    c.Ellipse(49, 50, 26, 11, coat);
+    c.Line(66, 48, 77, 30, coat, 7);
+    c.Ellipse(81, 31, 8, 5, coat);
+    c.Line(70, 28, 76, 40, dark, 2);
+    c.Line(22, 46, 14, 66, dark, 3);
+    c.Set(83, 29, Rgb(20, 20, 20));
+    return c.p;
+  });
+  add("Shape\\NPCBody\\2150\\w03\\w0009.shp", [] {
+    const std::uint16_t robe = Rgb(60, 120, 200), skin = Rgb(236, 196, 150);
+    Canvas c(90, 80);
+    c.Ellipse(46, 13, 6, 7, skin);
+    c.Rect(40, 5, 52, 8, Rgb(200, 170, 60));
+    c.Rect(40, 21, 52, 42, robe);
+    c.Line(52, 40, 56, 56, Rgb(50, 50, 60), 4);
+    c.Line(41, 26, 32, 30, robe, 4);
+    c.Ellipse(31, 30, 2, 2, skin);
+    return c.p;
+  });
+  add("Shape\\GenWeapon\\3001\\w03\\w0009.shp", [] {
+    Canvas c(90, 80);
+    c.Line(30, 8, 30, 70, Rgb(140, 100, 55));
+    c.Line(31, 8, 31, 70, Rgb(100, 70, 40));
+    for (int y = 0; y < 8; ++y) c.Rect(31 - (y + 1) / 3, y, 30 + (y + 1) / 3, y, Rgb(215, 220, 230));
+    c.Rect(28, 8, 33, 9, Rgb(200, 40, 40));
+    return c.p;
   });
   add("Shape\\Item\\0950.shp", [] {
     return Icon(34, 34, Rgb(60, 40, 30), [](Canvas& c) {

@@ -291,6 +291,7 @@ struct RoomWindow : TradeWindow {
   RoomWindow() : TradeWindow({.drag = true}) {}
   std::int32_t scroll = 0;
   ListOptionRecord* list = nullptr;
+  SceneObject* messageBar = nullptr;
   SceneObject* notice = nullptr;
   SceneObject* buttons[5] = {};
   bool started = false;
@@ -301,6 +302,7 @@ struct RoomWindow : TradeWindow {
     notice = Trade_AddPressedButton(w, 287, 51, kRoomNotice, {});
     for (std::int32_t i = 0; i < 5; ++i) buttons[i] = Trade_AddPressedButton(w, 30 + 65 * i, 479, 11 + i, kRoomCaptions);
     SceneObject* bar = Menu_AddScrollBar(w.object(), 1, 0, kRoomVisibleLines, &scroll, 389 - 28, 0, 16, 326, 81);
+    messageBar = bar;
     list = Menu_CreateListData(kRoomMessageList, bar, nullptr, 0, &Menu_DriverCellCallback);
     Menu_AddGridCells(w.object(), list, kRoomVisibleLines, 1, 96, 84, 227, kRoomLineHeight, 227, kRoomLineHeight);
     RefreshLines(true);
@@ -382,7 +384,10 @@ struct RoomWindow : TradeWindow {
       Win_ChatRoom_SendList(0);
     }
     if (list != nullptr) Menu_WheelScrollList(w.object(), list);
-    if (SceneObject* page = RoomPageObject()) Menu_SetPos(page, s.windowX + 36, s.windowY + 77);
+    SceneObject* page = RoomPageObject();
+    if (page != nullptr) Menu_SetPos(page, s.windowX + 36, s.windowY + 77);
+    // A page lies over the message list; the list's bar would be drawn over the page's buttons.
+    if (messageBar != nullptr && page != nullptr) Obj_HideScrollThisFrame(messageBar);
   }
 
   void OnInputOff(WindowRef& w, std::int32_t id) override {

@@ -131,6 +131,17 @@ struct IncarnationPage : TradeWindow {
     return true;
   }
 
+  // The rules popup lies over the page on the same plane, but scroll bars are drawn after every
+  // window body there: a bar of the page that the open popup covers is left out of the frame.
+  static void HideBarsUnderRules(std::initializer_list<SceneObject*> bars) {
+    if (Win_RulesPopup_OpenState(0, 0) == -1) return;
+    std::int32_t width = 460, height = 360;
+    Menu_ShapeSize("Shape\\Menu\\userLawBG.SHP", &width, &height);
+    const std::int32_t x = (Gfx_GetScreenWidth() - width) / 2, y = (Gfx_GetScreenHeight() - height) / 2;
+    for (SceneObject* bar : bars)
+      if (bar != nullptr && bar->x < x + width && bar->x + 16 > x && bar->y < y + height) Obj_HideScrollThisFrame(bar);
+  }
+
   // The choice list that drops below a page's picker button `id`: one row per (text id, value).
   static void OpenPicker(WindowRef& w, std::int32_t id, InteractionCallback pick,
                          std::initializer_list<std::pair<std::int32_t, std::int32_t>> rows) {
@@ -648,6 +659,7 @@ struct RefinePage : IncarnationPage {
       Obj_ScrollByInput(logBar, 1);
     else if (Menu_IsMouseInRect(w.x() + 314, w.y() + 61, 536, 479))
       results.Wheel(w);
+    HideBarsUnderRules({logBar, results.record != nullptr ? results.record->scrollBar : nullptr});
   }
 
   static void PickMaterial(std::int32_t value) { Win_Incarnation_State().materialKind = value; }
@@ -738,6 +750,7 @@ struct SwapPage : IncarnationPage {
       Obj_ScrollByInput(logBar, 1);
     else if (Menu_IsMouseInRect(w.x() + 314, w.y() + 61, 352, 479))
       bonus.Wheel(w);
+    HideBarsUnderRules({logBar, bonus.record != nullptr ? bonus.record->scrollBar : nullptr});
   }
 
   const CardCollectionRecord* Shown() const {
