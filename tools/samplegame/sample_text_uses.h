@@ -39,6 +39,8 @@ inline constexpr SharedTextUse kSharedTextUses[] = {
     {20001, "system menu's option \"off\" buttons; the close buttons of menus and the portrait frame", "關閉"},
     {20506, "officer-title window's honour label; the army question's cost unit (500), as menu caption and as "
             "the asked player's question", "聲望"},
+    {20126, "warehouse keeper's service title: the bank store's title (without the bag open), the mail-sending "
+            "and mail-receiving forms' captions", "倉庫與郵件"},
     {20507, "chat's shout channel without shout points; officer title without the honour; organisation role "
             "without the character value", "點數不足。"},
 };
