@@ -3,6 +3,7 @@
 // files in the archives, with nothing noted missing on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -207,6 +208,35 @@ TEST_F(SampleScreens, TheCardMaterialIconsAreNoMagentaSquares) {
     }
     EXPECT_GT(pixels, 0) << name;
     EXPECT_LT(magenta * 2, pixels) << name << ": " << magenta << " of " << pixels << " pixels pure magenta";
+  }
+  Shape_FreeBank();
+}
+
+// The card house's things a player meets in the bag, the card pages and the mall (the jade, the six
+// refine stones, the two draw tickets) and the layers of the first card's rider are pictures of
+// things: no single colour covers most of one, as it does a flat square.
+TEST_F(SampleScreens, TheCardThingsAndTheRiderAreNoFlatSquares) {
+  const std::string dir = std::filesystem::current_path().string();
+  ASSERT_EQ(Shape_InitBank(dir.c_str(), Win_Util_ResolveDataPath("DATA\\SHAPENAME.TBL"), 1 << 24, 0), 1);
+  std::vector<std::string> names = {"Shape\\Item\\15492.shp", "Shape\\Item\\15607.shp", "Shape\\Item\\15608.shp",
+                                    "Shape\\NPCBody\\2150\\w03\\w0009.shp", "Shape\\GenWeapon\\3001\\w03\\w0009.shp",
+                                    "Shape\\Horse\\3002\\w01\\w0001.shp", "Shape\\GenShield\\3003\\w01\\w0001.shp"};
+  for (int code = 15600; code <= 15605; ++code) names.push_back("Shape\\Item\\" + std::to_string(code) + ".shp");
+  for (const std::string& name : names) {
+    const ShapeImage* s = Shape_GetData(Shape_LookupName(name.c_str()));
+    ASSERT_NE(s, nullptr) << name;
+    std::map<std::uint16_t, std::int32_t> colours;
+    std::int32_t pixels = 0;
+    const ShapeRun* run = ShapeImage_FirstRun(s);
+    for (std::int32_t r = 0; r < s->runCount; ++r, run = ShapeRun_Next(run)) {
+      const std::uint16_t* p = ShapeRun_Pixels(run);
+      for (std::int32_t k = 0; k < run->count; ++k) ++colours[p[k]];
+      pixels += run->count;
+    }
+    std::int32_t most = 0;
+    for (const auto& [colour, n] : colours) most = std::max(most, n);
+    EXPECT_GE(colours.size(), 3u) << name;
+    EXPECT_LT(most * 10, pixels * 7) << name << ": one colour covers " << most << " of " << pixels << " pixels";
   }
   Shape_FreeBank();
 }

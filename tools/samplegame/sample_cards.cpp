@@ -127,21 +127,11 @@ std::vector<SampleCardPanel> SampleCardPanels() {
     p.push_back({"Shape\\Menu\\ks01_" + std::to_string(k) + ".shp", 970, 40, kCardTabBar});
     p.push_back({"Shape\\Menu\\ks12_" + std::to_string(k) + ".shp", 34, 34, static_cast<unsigned short>(0x2104 * k)});
   }
-  // The icons of the jade and the six soul stones (each of its own colour), and each card's
-  // standing figure. The soul-changing stone's icon is drawn with the screens' pictures.
-  p.push_back({"SHAPE\\ITEM\\15492.SHP", 34, 34, 0x07FF});
-  static const unsigned short kSoulStoneColours[6] = {0xFFFF, 0x07E0, 0x001F, 0x801F, 0xFD20, 0xF800};
-  for (int i = 0; i < 6; ++i)
-    p.push_back({"SHAPE\\ITEM\\" + std::to_string(15600 + i) + ".SHP", 34, 34, kSoulStoneColours[i]});
+  // Each card's standing figure. The jade's and the soul stones' icons and the first card's rider
+  // are drawn with the screens' pictures.
   for (int i = 0; i < kSampleCardCount; ++i)
     p.push_back({"Shape\\NPCBody\\" + std::to_string(kSampleCardFirstId + i) + "\\w01\\w0001.shp", 40, 80,
                  static_cast<unsigned short>(0x0841 * static_cast<unsigned>(i + 3))});
-  // The first card's rider: the body in the spear's pose 3 (frame 9), the spear, the horse and
-  // the shield, each of its own colour.
-  p.push_back({"Shape\\NPCBody\\2150\\w03\\w0009.shp", 40, 60, 0x07FF});
-  p.push_back({"Shape\\GenWeapon\\3001\\w03\\w0009.shp", 8, 90, 0xFFE0});
-  p.push_back({"Shape\\Horse\\3002\\w01\\w0001.shp", 90, 50, 0xA145});
-  p.push_back({"Shape\\GenShield\\3003\\w01\\w0001.shp", 24, 30, 0xF800});
   // The fourth card's NPC face, which stands in for its own; the other cards show the job faces
   // 1..12 the screens draw.
   char name[48];

@@ -1423,6 +1423,97 @@ shapewriter::Picture SoulCardPage(bool merge) {
   return c.p;
 }
 
+// The card house's things: the incarnation jade (a pierced green disc), the six refine stones (cut
+// gems, each of its stone's colour), the two draw tickets (a copper and a gold slip) and the first
+// card's rider (body, spear, horse and shield, each on nothing so they stack into one figure). A
+// flat square in their place reads as a picture left out of the game.
+void AddCardThingPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  constexpr std::uint16_t kCell = Rgb(40, 44, 52);
+  add("SHAPE\\ITEM\\15492.SHP", [] {
+    return Icon(34, 34, kCell, [](Canvas& c) {
+      c.Ellipse(17, 17, 13, 13, Rgb(20, 110, 80));
+      c.Ellipse(17, 17, 11, 11, Rgb(60, 190, 150));
+      c.Ellipse(13, 12, 4, 3, Rgb(170, 245, 215));
+      c.Ellipse(17, 17, 4, 4, Rgb(20, 110, 80));
+      c.Ellipse(17, 17, 2, 2, kCell);
+    });
+  });
+  static const std::uint16_t kStones[6] = {Rgb(230, 230, 236), Rgb(60, 200, 80),  Rgb(70, 120, 235),
+                                           Rgb(175, 85, 225),  Rgb(245, 150, 40), Rgb(225, 50, 50)};
+  for (int i = 0; i < 6; ++i)
+    add("SHAPE\\ITEM\\" + std::to_string(15600 + i) + ".SHP", [i] {
+      const std::uint16_t stone = kStones[i];
+      return Icon(34, 34, kCell, [stone](Canvas& c) {
+        // A brilliant seen from the side: the flat crown above the girdle, the pavilion to its point.
+        for (int y = 7; y <= 13; ++y) c.Rect(17 - 6 - (y - 7), y, 17 + 6 + (y - 7), y, Lighter(stone));
+        for (int y = 14; y <= 28; ++y) {
+          const int half = 12 - (y - 14) * 12 / 14;
+          c.Rect(17 - half, y, 17 + half, y, y < 21 ? stone : Darker(stone));
+        }
+        c.Line(11, 7, 8, 13, Mix(stone, 0xFFFF, 200));
+        c.Line(17, 7, 17, 28, Darker(stone));
+        c.Rect(5, 13, 29, 13, Darker(stone));
+      });
+    });
+  static const std::uint16_t kTickets[2] = {Rgb(205, 125, 70), Rgb(250, 210, 60)};
+  for (int t = 0; t < 2; ++t)
+    add("SHAPE\\ITEM\\" + std::to_string(15607 + t) + ".SHP", [t] {
+      Canvas c(22, 22);
+      const std::uint16_t paper = kTickets[t];
+      c.Bevel(0, 4, 21, 17, paper);
+      for (int y = 6; y <= 15; y += 3) c.Rect(7, y, 7, y + 1, Darker(paper));
+      c.Ellipse(14, 10, 4, 4, Darker(paper));
+      c.Ellipse(14, 10, 2, 2, Lighter(paper));
+      // The torn notches halfway down both ends.
+      for (const int x : {0, 1, 20, 21})
+        for (int y = 9; y <= 12; ++y) c.p.opaque[static_cast<std::size_t>(y) * 22 + x] = 0;
+      return c.p;
+    });
+  add("Shape\\NPCBody\\2150\\w03\\w0009.shp", [] {
+    Canvas c(40, 60);
+    c.Ellipse(20, 8, 6, 7, Rgb(236, 196, 150));
+    c.Rect(14, 1, 26, 4, Rgb(60, 50, 40));
+    c.Bevel(12, 16, 28, 38, Rgb(60, 110, 190));
+    c.Rect(12, 26, 28, 28, kGold);
+    c.Line(28, 18, 36, 30, Rgb(236, 196, 150), 3);
+    c.Line(12, 18, 6, 30, Rgb(236, 196, 150), 3);
+    c.Bevel(12, 39, 19, 58, Rgb(50, 50, 70));
+    c.Bevel(21, 39, 28, 58, Rgb(50, 50, 70));
+    return c.Outlined();
+  });
+  add("Shape\\GenWeapon\\3001\\w03\\w0009.shp", [] {
+    Canvas c(8, 90);
+    c.Rect(3, 12, 3, 89, Rgb(170, 115, 55));
+    c.Rect(4, 12, 4, 89, Rgb(110, 70, 30));
+    for (int y = 0; y < 12; ++y) c.Rect(4 - y / 4, y, 3 + y / 4, y, Rgb(210, 215, 225));
+    c.Rect(1, 12, 6, 14, Rgb(200, 40, 40));
+    return c.p;
+  });
+  add("Shape\\Horse\\3002\\w01\\w0001.shp", [] {
+    Canvas c(90, 50);
+    const std::uint16_t coat = Rgb(150, 90, 50);
+    c.Ellipse(45, 22, 28, 11, coat);
+    c.Line(68, 18, 80, 4, coat, 6);
+    c.Ellipse(82, 6, 7, 4, coat);
+    c.Line(70, 12, 80, 2, Rgb(50, 30, 20), 2);
+    c.Line(18, 18, 6, 32, Rgb(50, 30, 20), 3);
+    for (const int x : {24, 34, 56, 66}) c.Rect(x, 30, x + 4, 48, Darker(coat));
+    c.Rect(36, 11, 52, 14, Rgb(170, 40, 40));
+    return c.Outlined();
+  });
+  add("Shape\\GenShield\\3003\\w01\\w0001.shp", [] {
+    Canvas c(24, 30);
+    for (int y = 0; y < 30; ++y) {
+      const int half = y < 16 ? 11 : 11 - (y - 16) * 11 / 14;
+      c.Rect(12 - half, y, 11 + half, y, y < 2 || half < 2 ? kGold : y < 12 ? Rgb(210, 50, 50) : Rgb(160, 30, 35));
+      c.Set(12 - half, y, kGold);
+      c.Set(11 + half, y, kGold);
+    }
+    c.Ellipse(12, 12, 3, 3, kGold);
+    return c.p;
+  });
+}
+
 void AddEnhancePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   // The battle-skill and eight-gates windows write in dark ink (colour 9) on their panels, so the
   // panels are parchment; the overview is tall enough for its material list.
@@ -2941,6 +3032,7 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\SoulCardOpt.SHP", [] { return SoulCardPage(false); });
     add("Shape\\Menu\\SoulCardMerge.SHP", [] { return SoulCardPage(true); });
     AddMallPainters(add);
+    AddCardThingPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
     for (int piece = 0; piece < 3; ++piece) {
