@@ -1514,6 +1514,51 @@ void AddCardThingPainters(const std::function<void(const std::string&, std::func
   });
 }
 
+// The soul upgrade's lamps (38 x 38): an entry's state (reached: a lit green check; not reached: an
+// empty grey ring; the active group's gold frame, drawn over the lit lamp, open in the middle), and
+// the three rank badges, each with its rank's number: lit in the rank's colour when reached, a gold
+// ring when it is the next, grey when further away.
+void AddSoulLampPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\hun_3.SHP", [] {
+    return Icon(38, 38, Rgb(30, 50, 44), [](Canvas& c) {
+      c.Ellipse(19, 19, 14, 14, Rgb(50, 170, 80));
+      c.Ellipse(19, 19, 14, 14, Rgb(20, 90, 40), 2);
+      c.Line(11, 19, 16, 25, 0xFFFF, 3);
+      c.Line(16, 25, 27, 12, 0xFFFF, 3);
+    });
+  });
+  add("Shape\\Menu\\hun_4.SHP", [] {
+    return Icon(38, 38, Rgb(44, 46, 52), [](Canvas& c) {
+      c.Ellipse(19, 19, 13, 13, Rgb(70, 72, 80));
+      c.Ellipse(19, 19, 13, 13, Rgb(120, 122, 130), 2);
+    });
+  });
+  add("Shape\\Menu\\hun_5.SHP", [] {
+    Canvas c(38, 38);
+    c.Bevel(0, 0, 37, 37, kGold);
+    c.Bevel(1, 1, 36, 36, Rgb(250, 220, 120));
+    c.Bevel(3, 3, 34, 34, Rgb(150, 110, 40));
+    for (int y = 4; y <= 33; ++y)
+      for (int x = 4; x <= 33; ++x) c.p.opaque[static_cast<std::size_t>(y) * 38 + x] = 0;
+    return c.p;
+  });
+  static const std::uint16_t kRankLit[3] = {Rgb(60, 190, 90), Rgb(60, 190, 220), Rgb(180, 90, 230)};
+  for (int rank = 1; rank <= 3; ++rank) {
+    const std::uint16_t lit = kRankLit[rank - 1];
+    // 14..16 further away, 17..19 reached, 20..22 the next.
+    for (int state = 0; state < 3; ++state)
+      add("Shape\\Menu\\hun_" + std::to_string(13 + rank + 3 * state) + ".SHP", [rank, state, lit] {
+        return Icon(38, 38, Rgb(36, 38, 48), [rank, state, lit](Canvas& c) {
+          const std::uint16_t disc = state == 1 ? lit : state == 2 ? Rgb(90, 74, 40) : Rgb(70, 72, 80);
+          const std::uint16_t rim = state == 1 ? Lighter(lit) : state == 2 ? kGold : Rgb(110, 112, 120);
+          c.Ellipse(19, 19, 15, 15, disc);
+          c.Ellipse(19, 19, 15, 15, rim, state == 2 ? 3 : 2);
+          c.Digit(rank, 15, 12, 3, state == 0 ? Rgb(140, 142, 150) : 0xFFFF);
+        });
+      });
+  }
+}
+
 void AddEnhancePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   // The battle-skill and eight-gates windows write in dark ink (colour 9) on their panels, so the
   // panels are parchment; the overview is tall enough for its material list.
@@ -3033,6 +3078,7 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\SoulCardMerge.SHP", [] { return SoulCardPage(true); });
     AddMallPainters(add);
     AddCardThingPainters(add);
+    AddSoulLampPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
     for (int piece = 0; piece < 3; ++piece) {
