@@ -213,8 +213,8 @@ TEST_F(SampleScreens, TheCardMaterialIconsAreNoMagentaSquares) {
 }
 
 // The card house's things a player meets in the bag, the card pages and the mall (the jade, the six
-// refine stones, the two draw tickets), the layers of the first card's rider and the soul
-// upgrade's lamps are pictures of things: no single colour covers most of one, as it does a flat
+// refine stones, the two draw tickets), the dress-up items, the soul upgrade's materials, the
+// layers of the first card's rider and the soul upgrade's lamps are pictures of things: no single colour covers most of one, as it does a flat
 // square.
 TEST_F(SampleScreens, TheCardThingsAndTheRiderAreNoFlatSquares) {
   const std::string dir = std::filesystem::current_path().string();
@@ -223,7 +223,9 @@ TEST_F(SampleScreens, TheCardThingsAndTheRiderAreNoFlatSquares) {
                                     "Shape\\NPCBody\\2150\\w03\\w0009.shp", "Shape\\GenWeapon\\3001\\w03\\w0009.shp",
                                     "Shape\\Horse\\3002\\w01\\w0001.shp", "Shape\\GenShield\\3003\\w01\\w0001.shp"};
   for (int code = 15600; code <= 15605; ++code) names.push_back("Shape\\Item\\" + std::to_string(code) + ".shp");
-  // The soul upgrade's state lamps and rank badges.
+  // The dress-up hat, cloak and charm, the soul upgrade's materials, its state lamps and rank badges.
+  for (const int code : {2800, 2801, 2802, 2750, 2751, 2752, 2760, 2761})
+    names.push_back("Shape\\Item\\" + std::to_string(code) + ".shp");
   for (const int k : {3, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 22})
     names.push_back("Shape\\Menu\\hun_" + std::to_string(k) + ".SHP");
   for (const std::string& name : names) {

@@ -1514,6 +1514,63 @@ void AddCardThingPainters(const std::function<void(const std::string&, std::func
   });
 }
 
+// The dress-up items (a red hat, a blue cloak, a gold charm) and the soul upgrade's materials (the
+// blue, red and gold book cards, the soul crystal and the charm), 34 x 34 bag icons.
+void AddBagThingPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  constexpr std::uint16_t kCell = Rgb(40, 44, 52);
+  add("Shape\\Item\\2800.shp", [] {
+    return Icon(34, 34, kCell, [](Canvas& c) {
+      c.Ellipse(17, 22, 14, 5, Rgb(150, 30, 30));
+      c.Ellipse(17, 16, 8, 9, Rgb(210, 50, 50));
+      c.Rect(9, 17, 25, 19, kGold);
+    });
+  });
+  add("Shape\\Item\\2801.shp", [] {
+    return Icon(34, 34, kCell, [](Canvas& c) {
+      for (int y = 6; y <= 30; ++y) c.Rect(13 - (y - 6) / 3, y, 20 + (y - 6) / 3, y, y < 18 ? Rgb(60, 90, 210) : Rgb(40, 60, 160));
+      c.Rect(12, 5, 21, 7, kGold);
+      c.Line(16, 8, 16, 29, Rgb(30, 40, 110));
+    });
+  });
+  add("Shape\\Item\\2802.shp", [] {
+    return Icon(34, 34, kCell, [](Canvas& c) {
+      c.Line(17, 3, 17, 9, Rgb(200, 60, 60), 2);
+      c.Ellipse(17, 19, 9, 10, Rgb(250, 205, 60));
+      c.Ellipse(17, 19, 9, 10, Rgb(170, 120, 30), 2);
+      c.Ellipse(17, 19, 3, 3, Rgb(200, 60, 60));
+    });
+  });
+  static const std::uint16_t kBookCards[3] = {Rgb(70, 120, 230), Rgb(220, 60, 60), Rgb(235, 190, 60)};
+  for (int k = 0; k < 3; ++k)
+    add("Shape\\Item\\" + std::to_string(2750 + k) + ".shp", [k] {
+      const std::uint16_t face = kBookCards[k];
+      return Icon(34, 34, kCell, [face](Canvas& c) {
+        c.Bevel(8, 4, 25, 29, face);
+        c.Rect(11, 8, 22, 19, Darker(face));
+        c.Ellipse(16, 13, 3, 3, Lighter(face));
+        c.Rect(11, 22, 22, 23, Lighter(face));
+        c.Rect(11, 25, 19, 26, Lighter(face));
+      });
+    });
+  add("Shape\\Item\\2760.shp", [] {
+    return Icon(34, 34, kCell, [](Canvas& c) {
+      for (int y = 4; y <= 30; ++y) {
+        const int half = y < 12 ? (y - 4) : 8 - (y - 12) * 8 / 18;
+        c.Rect(17 - half, y, 17 + half, y, y < 12 ? Rgb(200, 160, 250) : Rgb(140, 90, 220));
+      }
+      c.Line(17, 4, 17, 30, Rgb(230, 210, 255));
+    });
+  });
+  add("Shape\\Item\\2761.shp", [] {
+    return Icon(34, 34, kCell, [](Canvas& c) {
+      c.Bevel(10, 3, 23, 30, Rgb(235, 215, 150));
+      c.Line(13, 8, 20, 8, Rgb(190, 40, 40), 2);
+      c.Line(16, 11, 16, 26, Rgb(190, 40, 40), 2);
+      c.Line(12, 16, 21, 20, Rgb(190, 40, 40), 2);
+    });
+  });
+}
+
 // The soul upgrade's lamps (38 x 38): an entry's state (reached: a lit green check; not reached: an
 // empty grey ring; the active group's gold frame, drawn over the lit lamp, open in the middle), and
 // the three rank badges, each with its rank's number: lit in the rank's colour when reached, a gold
@@ -3079,6 +3136,7 @@ const std::map<std::string, Painter>& Painters() {
     AddMallPainters(add);
     AddCardThingPainters(add);
     AddSoulLampPainters(add);
+    AddBagThingPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
     for (int piece = 0; piece < 3; ++piece) {

@@ -112,9 +112,7 @@ std::vector<SampleCardPanel> SampleSoulPanels() {
     p.push_back({"Shape\\Menu\\hun_" + std::to_string(k) + ".SHP", kHunSizes[k - 1][0], kHunSizes[k - 1][1],
                  kHunColours[k - 1]});
   }
-  using namespace sample_soul;
-  for (int code : {int{kCardBlue}, int{kCardRed}, int{kCardGold}, int{kCrystal}, int{kCharm}})
-    p.push_back({"Shape\\Item\\" + std::to_string(code) + ".shp", 34, 34, static_cast<unsigned short>(0x0841 * (code % 30 + 1))});
+  // The materials' icons (the book cards, the crystal, the charm) are drawn with the screens' pictures.
   return p;
 }
 
