@@ -214,8 +214,8 @@ TEST_F(SampleScreens, TheCardMaterialIconsAreNoMagentaSquares) {
 
 // The card house's things a player meets in the bag, the card pages and the mall (the jade, the six
 // refine stones, the two draw tickets), the dress-up items, the soul upgrade's materials, the
-// layers of the first card's rider and the soul upgrade's lamps are pictures of things: no single colour covers most of one, as it does a flat
-// square.
+// layers of the first card's rider, the soul upgrade's lamps and the mall's gacha machines are
+// pictures of things: no single colour covers most of one, as it does a flat square.
 TEST_F(SampleScreens, TheCardThingsAndTheRiderAreNoFlatSquares) {
   const std::string dir = std::filesystem::current_path().string();
   ASSERT_EQ(Shape_InitBank(dir.c_str(), Win_Util_ResolveDataPath("DATA\\SHAPENAME.TBL"), 1 << 24, 0), 1);
@@ -228,6 +228,9 @@ TEST_F(SampleScreens, TheCardThingsAndTheRiderAreNoFlatSquares) {
     names.push_back("Shape\\Item\\" + std::to_string(code) + ".shp");
   for (const int k : {3, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 22})
     names.push_back("Shape\\Menu\\hun_" + std::to_string(k) + ".SHP");
+  // The mall's gacha machines, first and last frames.
+  for (const char* frame : {"A0001", "A0045", "B0001", "B0045"})
+    names.push_back(std::string("Shape\\Mag\\ks\\gacha\\") + frame + ".SHP");
   for (const std::string& name : names) {
     const ShapeImage* s = Shape_GetData(Shape_LookupName(name.c_str()));
     ASSERT_NE(s, nullptr) << name;

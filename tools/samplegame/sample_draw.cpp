@@ -129,10 +129,8 @@ std::vector<SampleCardPanel> SampleDrawPanels() {
   AddFrames(&p, "Shape\\Mag\\ks\\card\\B", 44, 12, 0x001F);
   AddFrames(&p, "Shape\\Mag\\ks\\card\\P", 44, 12, 0x801F);
   AddFrames(&p, "Shape\\Mag\\ks\\card\\Y", 44, 12, 0xFFE0);
-  // The pools' looping animations stand beside the draw buttons (pool 1's at 223, 435, its draw-ten
-  // button at 243, 457): 20 pixels end before the button.
-  AddFrames(&p, "Shape\\Mag\\ks\\gacha\\A", 45, 20, 0x4000);
-  AddFrames(&p, "Shape\\Mag\\ks\\gacha\\B", 45, 20, 0x0400);
+  // The pools' looping animations beside the draw buttons (pool 1's at 223, 435, its draw-ten
+  // button at 243, 457: 20 pixels end before the button) are drawn with the screens' pictures.
   return p;
 }
 

@@ -1469,6 +1469,28 @@ void AddCardThingPainters(const std::function<void(const std::string&, std::func
         for (int y = 9; y <= 12; ++y) c.p.opaque[static_cast<std::size_t>(y) * 22 + x] = 0;
       return c.p;
     });
+  // The mall's two gacha machines beside the pools' draw buttons (20 x 20, 45 frames each): a glass
+  // globe on a stand, its three balls going round frame by frame.
+  for (int machine = 0; machine < 2; ++machine)
+    for (int f = 1; f <= 45; ++f) {
+      char name[48];
+      std::snprintf(name, sizeof name, "Shape\\Mag\\ks\\gacha\\%c%04d.SHP", machine == 0 ? 'A' : 'B', f);
+      add(name, [machine, f] {
+        Canvas c(20, 20);
+        const std::uint16_t stand = machine == 0 ? Rgb(190, 50, 60) : Rgb(40, 140, 170);
+        c.Bevel(5, 14, 14, 19, stand);
+        c.Rect(8, 16, 11, 17, kInk);
+        c.Ellipse(10, 8, 8, 7, Rgb(170, 200, 230));
+        c.Ellipse(10, 8, 8, 7, Rgb(235, 242, 250), 1);
+        static const std::uint16_t kBalls[3] = {Rgb(230, 60, 60), Rgb(250, 210, 50), Rgb(70, 190, 90)};
+        for (int b = 0; b < 3; ++b) {
+          const double a = (f * 8 + b * 120) * 3.14159265 / 180.0;
+          c.Ellipse(10 + static_cast<int>(std::lround(4 * std::cos(a))), 9 + static_cast<int>(std::lround(3 * std::sin(a))),
+                    2, 2, kBalls[b]);
+        }
+        return c.p;
+      });
+    }
   add("Shape\\NPCBody\\2150\\w03\\w0009.shp", [] {
     Canvas c(40, 60);
     c.Ellipse(20, 8, 6, 7, Rgb(236, 196, 150));
