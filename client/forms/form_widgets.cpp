@@ -114,7 +114,7 @@ void hButton::Show(bool on) {
     if (e != nullptr) e->shapeId = shape;
   } else {
     flags &= static_cast<std::uint8_t>(~kShown);
-    if (e != nullptr) e->shapeId = 0;
+    if (e != nullptr) e->shapeId = -1;
   }
   // The item key form's pages share their place: a hidden page's buttons must not take clicks.
   hitBox_.Set(e, on);

@@ -212,19 +212,28 @@ TEST_F(SampleScreens, TheCardMaterialIconsAreNoMagentaSquares) {
   Shape_FreeBank();
 }
 
-// The incarnation card window's pictures of things (the jade and the soul stones, each card's
-// standing figure and the first card's rider, horse, spear and shield) are drawn, not blocks:
-// no single colour fills most of what a picture draws, as it does in a plain panel, which the
-// window shows as a bright cyan, yellow or red square where a figure belongs.
-TEST_F(SampleScreens, TheCardPreviewPicturesAreNoFlatBlocks) {
+// The card house's things a player meets in the bag, the card pages and the mall (the jade, the six
+// refine stones, the two draw tickets), each card's standing figure and the layers of the first
+// card's rider, the dress-up items, the soul upgrade's materials, lamps and rank badges and the
+// mall's gacha machines are pictures of things: no single colour fills most of one, as it does a
+// plain panel, which the windows show as a bright square where a figure or an icon belongs.
+TEST_F(SampleScreens, TheCardThingsAndFiguresAreNoFlatBlocks) {
   const std::string dir = std::filesystem::current_path().string();
   ASSERT_EQ(Shape_InitBank(dir.c_str(), Win_Util_ResolveDataPath("DATA\\SHAPENAME.TBL"), 1 << 24, 0), 1);
-  std::vector<std::string> names = {"Shape\\Item\\15492.shp", "Shape\\NPCBody\\2150\\w03\\w0009.shp",
-                                    "Shape\\GenWeapon\\3001\\w03\\w0009.shp", "Shape\\Horse\\3002\\w01\\w0001.shp",
-                                    "Shape\\GenShield\\3003\\w01\\w0001.shp"};
+  std::vector<std::string> names = {"Shape\\Item\\15492.shp", "Shape\\Item\\15607.shp", "Shape\\Item\\15608.shp",
+                                    "Shape\\NPCBody\\2150\\w03\\w0009.shp", "Shape\\GenWeapon\\3001\\w03\\w0009.shp",
+                                    "Shape\\Horse\\3002\\w01\\w0001.shp", "Shape\\GenShield\\3003\\w01\\w0001.shp"};
   for (int code = 15600; code <= 15605; ++code) names.push_back("Shape\\Item\\" + std::to_string(code) + ".shp");
   for (int i = 0; i < samplegame::kSampleCardCount; ++i)
     names.push_back("Shape\\NPCBody\\" + std::to_string(samplegame::kSampleCardFirstId + i) + "\\w01\\w0001.shp");
+  // The dress-up hat, cloak and charm, the soul upgrade's materials, its state lamps and rank badges.
+  for (const int code : {2800, 2801, 2802, 2750, 2751, 2752, 2760, 2761})
+    names.push_back("Shape\\Item\\" + std::to_string(code) + ".shp");
+  for (const int k : {3, 4, 5, 14, 15, 16, 17, 18, 19, 20, 21, 22})
+    names.push_back("Shape\\Menu\\hun_" + std::to_string(k) + ".SHP");
+  // The mall's gacha machines, first and last frames.
+  for (const char* frame : {"A0001", "A0045", "B0001", "B0045"})
+    names.push_back(std::string("Shape\\Mag\\ks\\gacha\\") + frame + ".SHP");
   for (const std::string& name : names) {
     const ShapeImage* s = Shape_GetData(Shape_LookupName(name.c_str()));
     ASSERT_NE(s, nullptr) << name;

@@ -114,9 +114,8 @@ std::vector<SampleCardPanel> SampleDrawPanels() {
       {"Shape\\Menu\\itemMallCard.SHP", 84, 97, 0x6B4D},    {"Shape\\Menu\\itemMallSoul.SHP", 40, 40, 0x781F},
       {"Shape\\Menu\\itemMallBar_1.SHP", 180, 12, 0x2945},  {"Shape\\Menu\\itemMallBar_2.SHP", 180, 12, 0xFFE0},
       {"Shape\\Menu\\005oh_12.SHP", 16, 16, 0xFBE0},
-      // The tickets are slips smaller than a bag cell: the draw panels write each one's name 23
-      // pixels after its picture.
-      {"SHAPE\\ITEM\\15607.SHP", 22, 22, 0xC618},           {"SHAPE\\ITEM\\15608.SHP", 22, 22, 0xFEA0},
+      // The tickets (slips smaller than a bag cell, drawn with the screens' pictures) have their
+      // names written 23 pixels after them.
       {"Shape\\Menu\\fam_19.shp", 190, 40, 0x2945},
       {"Shape\\Menu\\fam_20.shp", 200, 385, 0x2124},        {"Shape\\Menu\\fam_0.shp", 82, 91, 0x4208},
       {"Shape\\Menu\\fam_1.shp", 82, 91, 0x801F},           {"Shape\\Menu\\fam_2.shp", 82, 91, 0x001F},
@@ -130,10 +129,8 @@ std::vector<SampleCardPanel> SampleDrawPanels() {
   AddFrames(&p, "Shape\\Mag\\ks\\card\\B", 44, 12, 0x001F);
   AddFrames(&p, "Shape\\Mag\\ks\\card\\P", 44, 12, 0x801F);
   AddFrames(&p, "Shape\\Mag\\ks\\card\\Y", 44, 12, 0xFFE0);
-  // The pools' looping animations stand beside the draw buttons (pool 1's at 223, 435, its draw-ten
-  // button at 243, 457): 20 pixels end before the button.
-  AddFrames(&p, "Shape\\Mag\\ks\\gacha\\A", 45, 20, 0x4000);
-  AddFrames(&p, "Shape\\Mag\\ks\\gacha\\B", 45, 20, 0x0400);
+  // The pools' looping animations beside the draw buttons (pool 1's at 223, 435, its draw-ten
+  // button at 243, 457: 20 pixels end before the button) are drawn with the screens' pictures.
   return p;
 }
 

@@ -1424,6 +1424,149 @@ shapewriter::Picture SoulCardPage(bool merge) {
   return c.p;
 }
 
+// The card house's draw things: the two draw tickets (a copper and a gold slip) and the mall's two
+// gacha machines. A flat square in their place reads as a picture left out of the game.
+void AddCardThingPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  static const std::uint16_t kTickets[2] = {Rgb(205, 125, 70), Rgb(250, 210, 60)};
+  for (int t = 0; t < 2; ++t)
+    add("SHAPE\\ITEM\\" + std::to_string(15607 + t) + ".SHP", [t] {
+      Canvas c(22, 22);
+      const std::uint16_t paper = kTickets[t];
+      c.Bevel(0, 4, 21, 17, paper);
+      for (int y = 6; y <= 15; y += 3) c.Rect(7, y, 7, y + 1, Darker(paper));
+      c.Ellipse(14, 10, 4, 4, Darker(paper));
+      c.Ellipse(14, 10, 2, 2, Lighter(paper));
+      // The torn notches halfway down both ends.
+      for (const int x : {0, 1, 20, 21})
+        for (int y = 9; y <= 12; ++y) c.p.opaque[static_cast<std::size_t>(y) * 22 + x] = 0;
+      return c.p;
+    });
+  // The mall's two gacha machines beside the pools' draw buttons (20 x 20, 45 frames each): a glass
+  // globe on a stand, its three balls going round frame by frame.
+  for (int machine = 0; machine < 2; ++machine)
+    for (int f = 1; f <= 45; ++f) {
+      char name[48];
+      std::snprintf(name, sizeof name, "Shape\\Mag\\ks\\gacha\\%c%04d.SHP", machine == 0 ? 'A' : 'B', f);
+      add(name, [machine, f] {
+        Canvas c(20, 20);
+        const std::uint16_t stand = machine == 0 ? Rgb(190, 50, 60) : Rgb(40, 140, 170);
+        c.Bevel(5, 14, 14, 19, stand);
+        c.Rect(8, 16, 11, 17, kInk);
+        c.Ellipse(10, 8, 8, 7, Rgb(170, 200, 230));
+        c.Ellipse(10, 8, 8, 7, Rgb(235, 242, 250), 1);
+        static const std::uint16_t kBalls[3] = {Rgb(230, 60, 60), Rgb(250, 210, 50), Rgb(70, 190, 90)};
+        for (int b = 0; b < 3; ++b) {
+          const double a = (f * 8 + b * 120) * 3.14159265 / 180.0;
+          c.Ellipse(10 + static_cast<int>(std::lround(4 * std::cos(a))), 9 + static_cast<int>(std::lround(3 * std::sin(a))),
+                    2, 2, kBalls[b]);
+        }
+        return c.p;
+      });
+    }
+}
+
+// The dress-up items (a red hat, a blue cloak, a gold charm) and the soul upgrade's materials (the
+// blue, red and gold book cards, the soul crystal and the charm), 34 x 34 bag icons.
+void AddBagThingPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  constexpr std::uint16_t kCell = Rgb(40, 44, 52);
+  add("Shape\\Item\\2800.shp", [] {
+    return Icon(34, 34, kCell, [](Canvas& c) {
+      c.Ellipse(17, 22, 14, 5, Rgb(150, 30, 30));
+      c.Ellipse(17, 16, 8, 9, Rgb(210, 50, 50));
+      c.Rect(9, 17, 25, 19, kGold);
+    });
+  });
+  add("Shape\\Item\\2801.shp", [] {
+    return Icon(34, 34, kCell, [](Canvas& c) {
+      for (int y = 6; y <= 30; ++y) c.Rect(13 - (y - 6) / 3, y, 20 + (y - 6) / 3, y, y < 18 ? Rgb(60, 90, 210) : Rgb(40, 60, 160));
+      c.Rect(12, 5, 21, 7, kGold);
+      c.Line(16, 8, 16, 29, Rgb(30, 40, 110));
+    });
+  });
+  add("Shape\\Item\\2802.shp", [] {
+    return Icon(34, 34, kCell, [](Canvas& c) {
+      c.Line(17, 3, 17, 9, Rgb(200, 60, 60), 2);
+      c.Ellipse(17, 19, 9, 10, Rgb(250, 205, 60));
+      c.Ellipse(17, 19, 9, 10, Rgb(170, 120, 30), 2);
+      c.Ellipse(17, 19, 3, 3, Rgb(200, 60, 60));
+    });
+  });
+  static const std::uint16_t kBookCards[3] = {Rgb(70, 120, 230), Rgb(220, 60, 60), Rgb(235, 190, 60)};
+  for (int k = 0; k < 3; ++k)
+    add("Shape\\Item\\" + std::to_string(2750 + k) + ".shp", [k] {
+      const std::uint16_t face = kBookCards[k];
+      return Icon(34, 34, kCell, [face](Canvas& c) {
+        c.Bevel(8, 4, 25, 29, face);
+        c.Rect(11, 8, 22, 19, Darker(face));
+        c.Ellipse(16, 13, 3, 3, Lighter(face));
+        c.Rect(11, 22, 22, 23, Lighter(face));
+        c.Rect(11, 25, 19, 26, Lighter(face));
+      });
+    });
+  add("Shape\\Item\\2760.shp", [] {
+    return Icon(34, 34, kCell, [](Canvas& c) {
+      for (int y = 4; y <= 30; ++y) {
+        const int half = y < 12 ? (y - 4) : 8 - (y - 12) * 8 / 18;
+        c.Rect(17 - half, y, 17 + half, y, y < 12 ? Rgb(200, 160, 250) : Rgb(140, 90, 220));
+      }
+      c.Line(17, 4, 17, 30, Rgb(230, 210, 255));
+    });
+  });
+  add("Shape\\Item\\2761.shp", [] {
+    return Icon(34, 34, kCell, [](Canvas& c) {
+      c.Bevel(10, 3, 23, 30, Rgb(235, 215, 150));
+      c.Line(13, 8, 20, 8, Rgb(190, 40, 40), 2);
+      c.Line(16, 11, 16, 26, Rgb(190, 40, 40), 2);
+      c.Line(12, 16, 21, 20, Rgb(190, 40, 40), 2);
+    });
+  });
+}
+
+// The soul upgrade's lamps (38 x 38): an entry's state (reached: a lit green check; not reached: an
+// empty grey ring; the active group's gold frame, drawn over the lit lamp, open in the middle), and
+// the three rank badges, each with its rank's number: lit in the rank's colour when reached, a gold
+// ring when it is the next, grey when further away.
+void AddSoulLampPainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
+  add("Shape\\Menu\\hun_3.SHP", [] {
+    return Icon(38, 38, Rgb(30, 50, 44), [](Canvas& c) {
+      c.Ellipse(19, 19, 14, 14, Rgb(50, 170, 80));
+      c.Ellipse(19, 19, 14, 14, Rgb(20, 90, 40), 2);
+      c.Line(11, 19, 16, 25, 0xFFFF, 3);
+      c.Line(16, 25, 27, 12, 0xFFFF, 3);
+    });
+  });
+  add("Shape\\Menu\\hun_4.SHP", [] {
+    return Icon(38, 38, Rgb(44, 46, 52), [](Canvas& c) {
+      c.Ellipse(19, 19, 13, 13, Rgb(70, 72, 80));
+      c.Ellipse(19, 19, 13, 13, Rgb(120, 122, 130), 2);
+    });
+  });
+  add("Shape\\Menu\\hun_5.SHP", [] {
+    Canvas c(38, 38);
+    c.Bevel(0, 0, 37, 37, kGold);
+    c.Bevel(1, 1, 36, 36, Rgb(250, 220, 120));
+    c.Bevel(3, 3, 34, 34, Rgb(150, 110, 40));
+    for (int y = 4; y <= 33; ++y)
+      for (int x = 4; x <= 33; ++x) c.p.opaque[static_cast<std::size_t>(y) * 38 + x] = 0;
+    return c.p;
+  });
+  static const std::uint16_t kRankLit[3] = {Rgb(60, 190, 90), Rgb(60, 190, 220), Rgb(180, 90, 230)};
+  for (int rank = 1; rank <= 3; ++rank) {
+    const std::uint16_t lit = kRankLit[rank - 1];
+    // 14..16 further away, 17..19 reached, 20..22 the next.
+    for (int state = 0; state < 3; ++state)
+      add("Shape\\Menu\\hun_" + std::to_string(13 + rank + 3 * state) + ".SHP", [rank, state, lit] {
+        return Icon(38, 38, Rgb(36, 38, 48), [rank, state, lit](Canvas& c) {
+          const std::uint16_t disc = state == 1 ? lit : state == 2 ? Rgb(90, 74, 40) : Rgb(70, 72, 80);
+          const std::uint16_t rim = state == 1 ? Lighter(lit) : state == 2 ? kGold : Rgb(110, 112, 120);
+          c.Ellipse(19, 19, 15, 15, disc);
+          c.Ellipse(19, 19, 15, 15, rim, state == 2 ? 3 : 2);
+          c.Digit(rank, 15, 12, 3, state == 0 ? Rgb(140, 142, 150) : 0xFFFF);
+        });
+      });
+  }
+}
+
 void AddEnhancePainters(const std::function<void(const std::string&, std::function<shapewriter::Picture()>)>& add) {
   // The battle-skill and eight-gates windows write in dark ink (colour 9) on their panels, so the
   // panels are parchment; the overview is tall enough for its material list.
@@ -3017,6 +3160,9 @@ const std::map<std::string, Painter>& Painters() {
     add("Shape\\Menu\\SoulCardOpt.SHP", [] { return SoulCardPage(false); });
     add("Shape\\Menu\\SoulCardMerge.SHP", [] { return SoulCardPage(true); });
     AddMallPainters(add);
+    AddCardThingPainters(add);
+    AddSoulLampPainters(add);
+    AddBagThingPainters(add);
     // The meadow's shop sign and the name plate's pieces.
     add("Shape\\stg01\\ShopSign_01.shp", ShopSign);
     for (int piece = 0; piece < 3; ++piece) {

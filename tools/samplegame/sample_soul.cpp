@@ -102,18 +102,17 @@ std::vector<SampleCardPanel> SampleSoulPanels() {
   const unsigned short kHunColours[22] = {0x2945, 0x2965, 0x07E0, 0x4208, 0xFFE0, 0x2124, 0x2124, 0x0841, 0x2124,
                                           0x9CD3, 0x0410, 0x2124, 0xFD20, 0x8410, 0x8410, 0x8410, 0x07E0, 0x07FF,
                                           0xF81F, 0xFFE0, 0xFFE0, 0xFFE0};
-  // hun_1 and hun_2 (the upgrade's tab strip) are drawn with the screens' pictures.
-  const int kHunSizes[22][2] = {{0, 0}, {0, 0}, {38, 38}, {38, 38}, {38, 38}, {420, 400}, {0, 0}, {207, 66},
-                                {400, 50},  {420, 76}, {420, 76}, {0, 0},  {420, 76}, {38, 38}, {38, 38}, {38, 38},
-                                {38, 38},   {38, 38}, {38, 38}, {38, 38}, {38, 38}, {38, 38}};
+  // hun_1 and hun_2 (the upgrade's tab strip), the state lamps hun_3..5 and the rank badges
+  // hun_14..22 are drawn with the screens' pictures.
+  const int kHunSizes[22][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {420, 400}, {0, 0}, {207, 66},
+                                {400, 50},  {420, 76}, {420, 76}, {0, 0},  {420, 76}, {0, 0}, {0, 0}, {0, 0},
+                                {0, 0},   {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
   for (int k = 1; k <= 22; ++k) {
     if (kHunSizes[k - 1][0] == 0) continue;
     p.push_back({"Shape\\Menu\\hun_" + std::to_string(k) + ".SHP", kHunSizes[k - 1][0], kHunSizes[k - 1][1],
                  kHunColours[k - 1]});
   }
-  using namespace sample_soul;
-  for (int code : {int{kCardBlue}, int{kCardRed}, int{kCardGold}, int{kCrystal}, int{kCharm}})
-    p.push_back({"Shape\\Item\\" + std::to_string(code) + ".shp", 34, 34, static_cast<unsigned short>(0x0841 * (code % 30 + 1))});
+  // The materials' icons (the book cards, the crystal, the charm) are drawn with the screens' pictures.
   return p;
 }
 

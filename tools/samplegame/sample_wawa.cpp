@@ -45,9 +45,7 @@ std::vector<SampleWawaPanel> SampleWawaPanels() {
   p.push_back({"Shape\\Menu\\btn_adv_enh06.SHP", 34, 34, 0xC380});
   p.push_back({"Shape\\Menu\\btn_adv_enh07.SHP", 34, 34, 0x52AA});
   p.push_back({"Shape\\Menu\\btn_adv_enh08.SHP", 34, 34, 0x3186});
-  p.push_back({"Shape\\Item\\2800.shp", 34, 34, 0xF800});
-  p.push_back({"Shape\\Item\\2801.shp", 34, 34, 0x001F});
-  p.push_back({"Shape\\Item\\2802.shp", 34, 34, 0xFFE0});
+  // The hat's, the cloak's and the charm's icons are drawn with the screens' pictures.
   return p;
 }
 

@@ -466,7 +466,19 @@ struct BagWindow : TradeWindow {
         // (個人倉庫, 軍團倉庫), would otherwise lie over the first storage button's.
         {112, 48, kBtnStorageOff, "Shape\\Menu\\Btn05_1.SHP"},
     };
-    for (const Tool& t : kTools) Trade_AddPressedButton(w, t.x, t.y, t.id, {}, t.shape);
+    for (const Tool& t : kTools) {
+      if (t.id != kBtnStorage && t.id != kBtnStorageOff) {
+        Trade_AddPressedButton(w, t.x, t.y, t.id, {}, t.shape);
+        continue;
+      }
+      // The two storage buttons carry no picture of their own: their hints' words (個人倉庫,
+      // 軍團倉庫) on their faces, in the small font that fits four characters in the face, tell
+      // a player which storage each one opens.
+      const ShapeId face = Shape_LookupName(t.shape);
+      w.Add({.x = t.x, .y = t.y, .width = face >= 0 ? 0 : 60, .height = face >= 0 ? 0 : 26, .id = t.id,
+             .shape = face, .frames = face >= 0 ? 2 : 0, .soundId = 4,
+             .textId = t.id == kBtnStorage ? 20127 : 20130, .font = 2});
+    }
   }
 
   // The 10 x 10 cells sit edge to edge at (52, 90), 36 apart, so the last row ends at 450, above

@@ -26,6 +26,7 @@
 #include "engine/objects/hit_rects.h"
 #include "engine/platform/input.h"
 #include "tests/support/hud_pool.h"
+#include "tests/support/pattern_shapes.h"
 
 namespace {
 
@@ -311,6 +312,36 @@ TEST_F(FormToolkit, AHiddenButtonHoldsNoHitBoxOverTheControlsBeneathIt) {
   owners = HitOwnersAt(124, 154);
   EXPECT_NE(std::find(owners.begin(), owners.end(), label->object()), owners.end());
   EXPECT_EQ(label->object()->collideX2 - label->object()->collideX1, 20);
+}
+
+// A hidden button draws no picture at all, not the bank's first shape in its place (the item key
+// form's hidden row buttons each left a dot on its key-entry page).
+TEST_F(FormToolkit, AHiddenButtonDrawsNothingAndShownAgainDrawsItsFace) {
+  qvtest::TempDir dir;
+  ASSERT_TRUE(qvtest::OpenPatternShapeBank(dir, {"Shape\\Menu\\First.shp", "Shape\\Menu\\Face.shp"}));
+  ASSERT_EQ(Gfx_InitDrawList(0, 1 << 20), 1);
+  ASSERT_EQ(Gfx_SetDrawListScreenSize(1024, 768), 1);
+  LogForm* f = Open(100, 100);
+  auto* button = new hButton(f);
+  button->Create(20, 30, "Shape\\Menu\\Face.shp", 1);
+  Frames(2);
+  const auto picturesOnTheButton = [&] {
+    Gfx_ResetDrawList();
+    Frames(1);
+    const SceneObject* e = button->object();
+    int n = 0;
+    for (const DrawListEntry* d : qvtest::PlaneEntries(e->plane))
+      n += d->shape != nullptr && d->x >= e->x - 4 && d->x <= e->x + 4 && d->y >= e->y - 4 && d->y <= e->y + 4;
+    return n;
+  };
+  EXPECT_GT(picturesOnTheButton(), 0) << "shown, it draws its face";
+  button->Show(false);
+  EXPECT_EQ(picturesOnTheButton(), 0) << "hidden";
+  button->Show(true);
+  EXPECT_GT(picturesOnTheButton(), 0) << "shown again";
+  Form_DestroyAll();
+  Gfx_FreeDrawList();
+  Shape_FreeBank();
 }
 
 TEST_F(FormToolkit, AnEditBoxTurnedOffHoldsNoHitBoxOverTheControlsBeneathIt) {
